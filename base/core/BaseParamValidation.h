@@ -1,0 +1,29 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/core/BaseParamSet.h"
+
+// The validating data exchange of the base window as a pure function over its 67 edit texts.
+
+/// The texts of the 67 integer edits, in reading order.
+struct BaseEditTexts {
+    std::string voltCalib;          // 1181
+    std::string baseAuxBaud;        // 1182
+    std::string roverAuxBaud;       // 1275
+    std::array<std::string, 16> minPct, maxPct, trimPct, failsafePct;
+};
+
+struct ValidationFailure {
+    std::string message;  // "Enter an integer." or "Enter an integer between <lo> and <hi>."
+    int focusId = 0;      // the edit that gets the focus (its text selected)
+};
+
+/// Reads the edits in order into voltCalib and set; fields read before a stop keep what was read.
+/// Nothing when every edit is an integer in range.
+std::optional<ValidationFailure> ValidateBaseEdits(const BaseEditTexts& texts, int32_t& voltCalib, BaseParamSet& set);
+
+/// The window-side text of an integer field ("%d").
+std::string IntToText(int32_t value);

@@ -1,0 +1,43 @@
+# Shared compile settings and the small helpers every folder uses.
+# Folders glob their sources so that adding a file never touches a shared list.
+
+add_library(kivrel_settings INTERFACE)
+target_compile_features(kivrel_settings INTERFACE cxx_std_20)
+target_compile_options(kivrel_settings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+target_include_directories(kivrel_settings INTERFACE ${PROJECT_SOURCE_DIR})
+target_link_libraries(kivrel_settings INTERFACE Threads::Threads)
+if(KIVREL_SANITIZE)
+  target_compile_options(kivrel_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(kivrel_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# kivrel_library(<target> <folder> [LINK <deps>...]): a static library of every .cpp in <folder>.
+function(kivrel_library target folder)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(sources)
+    file(GLOB headers CONFIGURE_DEPENDS ${folder}/*.h)
+    add_library(${target} STATIC ${sources} ${headers})
+    target_link_libraries(${target} PUBLIC kivrel_settings ${ARG_LINK})
+  else()
+    # A folder whose sources have not been written yet still lets its dependents configure.
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE kivrel_settings ${ARG_LINK})
+  endif()
+endfunction()
+
+# kivrel_test(<target> <folder> [LINK <deps>...]): one GoogleTest executable per library,
+# every test registered with CTest.
+function(kivrel_test target folder)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  file(GLOB headers CONFIGURE_DEPENDS ${folder}/*.h)
+  add_executable(${target} ${sources} ${headers})
+  target_link_libraries(${target} PRIVATE kivrel_settings ${ARG_LINK})
+  target_compile_definitions(${target} PRIVATE KIVREL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,62 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/OwnerWindow.h"
+
+// The serial port of both programs: opens a COM port by number (115200 8N1, DTR and RTS on, no
+// flow control), runs a reader thread that hands each received chunk to the receive callback,
+// lets the sender write whole frames under the port lock, and reports failed system calls in one
+// error box ("Application Error").
+class CRvkSerialPort {
+public:
+    using ReceiveCallback = void (*)(void* context, const uint8_t* bytes, uint32_t count);
+
+    CRvkSerialPort() = default;
+    virtual ~CRvkSerialPort();
+    CRvkSerialPort(const CRvkSerialPort&) = delete;
+    CRvkSerialPort& operator=(const CRvkSerialPort&) = delete;
+
+    /// Window thread, before the first Open. The callback runs on the reader thread with context.
+    void SetReceiveCallback(ReceiveCallback callback, void* context);
+    /// Window thread, before the first Open: parent of the error box, pumped while Close waits.
+    void SetOwner(IOwnerWindow* owner);
+
+    /// Window thread. Closes first, then opens COM<number>. An absent number fails without a box.
+    bool Open(int number);
+    /// Any thread; harmless when closed. Waits for the reader, dispatching the owner's messages
+    /// when called on the window thread.
+    bool Close();
+    /// Any thread. Closes the port, then shows "<name> Failed with the following error:\r\n<text>".
+    /// The error is the errno that the failed call left.
+    void ReportError(const std::string& name);
+
+    /// Sender thread: one whole frame under the port lock. Closed port: sends nothing. A write
+    /// that would block (the device stopped reading) is skipped like a pending write. Any other
+    /// failure reports "WriteFile()" and closes the port.
+    void WriteFrame(const uint8_t* frame, size_t length);
+
+    /// Any thread: whether a device is open (the handle is set).
+    bool IsOpen() const;
+    /// Any thread: whether the reader thread runs.
+    bool ReaderAlive() const { return m_bReaderAlive.load(); }
+
+private:
+    void ReaderThread();
+    void ReportErrorCode(const std::string& name, int error);
+    bool CloseHandles();
+
+    ReceiveCallback m_pfnReceive = nullptr;
+    void* m_pReceiveContext = nullptr;
+    IOwnerWindow* m_pOwner = nullptr;
+    std::recursive_mutex m_csComm;        // guards m_hComm between a write and Close
+    std::atomic<int> m_hComm{-1};         // the open tty, -1 when closed
+    std::thread m_pReaderThread;
+    std::atomic<bool> m_bReaderAlive{false};
+    int m_hThreadExitEvent = -1;          // eventfd that makes the reader end
+    uint8_t m_rxBuffer[4096] = {};
+};

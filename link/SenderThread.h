@@ -1,0 +1,39 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/OwnerWindow.h"
+
+// The periodic sender of both programs: a thread woken by a periodic timer (timerfd, ticks that
+// fall while it is busy merge into one) or by its exit event, which wins when both are set.
+// Runs with real-time priority where the system allows it, quietly without where it does not.
+class SenderThread {
+public:
+    using Tick = std::function<void()>;
+
+    SenderThread() = default;
+    ~SenderThread();  // stops the thread if the owner forgot to
+    SenderThread(const SenderThread&) = delete;
+    SenderThread& operator=(const SenderThread&) = delete;
+
+    /// Window thread: starts the periodic timer and the thread; onTick runs on the sender thread.
+    bool Start(std::chrono::milliseconds period, Tick onTick);
+    /// Window thread: stops the timer (close step "kill the send timer"); the thread keeps waiting.
+    void KillTimer();
+    /// Window thread: sets the exit event until the thread has ended, dispatching the owner's
+    /// queued messages meanwhile (a box the sender shows can still be answered).
+    void Stop(IOwnerWindow* owner);
+    /// Any thread.
+    bool Running() const { return m_running.load(); }
+
+private:
+    void Run();
+
+    Tick m_onTick;
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    int m_timerFd = -1;
+    int m_exitFd = -1;
+};

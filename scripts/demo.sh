@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the base configurator beside a simulated remote
+# controller. The two share a port map of their own with automatic ports switched off, so the
+# demo never opens a real serial device of this machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh release
+
+export KIVREL_PORT_MAP="$PWD/build/demo-ports.ini"
+printf '[Ports]\r\nAutomatic=0\r\n' > "$KIVREL_PORT_MAP"
+
+if [ ! -x build/sim/kivrel-sim ] || [ ! -x build/base/KivrelBaseMainPC ]; then
+  echo "The simulator or the base configurator is not built yet; nothing to start." >&2
+  exit 1
+fi
+
+build/sim/kivrel-sim base &
+sim=$!
+trap 'kill -INT $sim 2>/dev/null; wait $sim 2>/dev/null' EXIT
+sleep 0.5
+mkdir -p build/demo && cd build/demo   # Setting.ini lands in the current directory
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  ../base/KivrelBaseMainPC
+else
+  echo "No display: running the window under Xvfb." >&2
+  xvfb-run -a -s '-screen 0 1280x800x24' ../base/KivrelBaseMainPC
+fi
