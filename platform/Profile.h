@@ -20,3 +20,11 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
                                const std::filesystem::path& file);
 
 }  // namespace platform
+
+namespace platform {
+
+/// Any thread. Removes section and all its keys from file, keeping every other line (the
+/// simulator unregisters its port this way). False when the file could not be written.
+bool DeletePrivateProfileSection(std::string_view section, const std::filesystem::path& file);
+
+}  // namespace platform
