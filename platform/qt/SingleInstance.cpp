@@ -1,0 +1,116 @@
+#include "platform/qt/SingleInstance.h"
+
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWidget>
+
+namespace {
+
+constexpr char kActivateRequest[] = "activate\n";
+// Anything longer than the one request is not ours: the connection is dropped.
+constexpr qint64 kMaxRequestLength = 64;
+// A first copy that has just taken the lock may not listen yet.
+constexpr int kConnectWaitMs = 2000;
+constexpr unsigned long kConnectRetryMs = 50;
+
+// The runtime folder is private to the user; the uid in the name keeps two users apart even
+// where the folder falls back to the shared temp folder.
+QString UserFilePath(const QString& instanceName, const char* suffix) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) folder = QDir::tempPath();
+    return QDir(folder).filePath(QStringLiteral("%1-%2%3").arg(instanceName).arg(getuid()).arg(suffix));
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(const QString& instanceName) : m_instanceName(instanceName) {}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::LockFilePath(const QString& instanceName) {
+    return UserFilePath(instanceName, ".lock");
+}
+
+QString SingleInstance::ServerPath(const QString& instanceName) {
+    return UserFilePath(instanceName, ".socket");
+}
+
+bool SingleInstance::AcquireOrActivate() {
+    m_lock = std::make_unique<QLockFile>(LockFilePath(m_instanceName));
+    // Held for the program's whole life, so it is stale only when the process that wrote it is gone.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0)) {
+        Listen();
+        return true;
+    }
+    const bool heldByAnotherCopy = m_lock->error() == QLockFile::LockFailedError;
+    m_lock.reset();
+    if (!heldByAnotherCopy) return true;  // the lock cannot be created at all: start normally
+    AskFirstCopyToActivate(ServerPath(m_instanceName));
+    return false;
+}
+
+void SingleInstance::SetActivationHandler(std::function<void()> handler) {
+    m_onActivate = std::move(handler);
+}
+
+void SingleInstance::BringToFront(QWidget& window) {
+    if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void SingleInstance::Listen() {
+    const QString path = ServerPath(m_instanceName);
+    // We hold the lock, so a socket file still there was left by a copy that crashed.
+    QLocalServer::removeServer(path);
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(path)) {
+        // Still the only copy; later copies just cannot bring this one forward.
+        m_server.reset();
+        return;
+    }
+    QObject::connect(m_server.get(), &QLocalServer::newConnection, [this] { AcceptRequests(); });
+}
+
+void SingleInstance::AcceptRequests() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        auto readRequest = [this, socket] {
+            if (!socket->canReadLine()) {
+                if (socket->bytesAvailable() > kMaxRequestLength) socket->abort();
+                return;
+            }
+            const QByteArray line = socket->readLine(kMaxRequestLength + 1);
+            socket->abort();
+            socket->deleteLater();
+            if (line == kActivateRequest && m_onActivate) m_onActivate();
+        };
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, readRequest);
+        if (socket->bytesAvailable() > 0) readRequest();
+    }
+}
+
+void SingleInstance::AskFirstCopyToActivate(const QString& serverPath) {
+    QLocalSocket socket;
+    const QDeadlineTimer deadline(kConnectWaitMs);
+    for (;;) {
+        socket.connectToServer(serverPath);
+        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) break;
+        // No window to bring forward: this copy ends anyway.
+        if (deadline.hasExpired()) return;
+        QThread::msleep(kConnectRetryMs);
+    }
+    socket.write(kActivateRequest);
+    socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
+    socket.disconnectFromServer();
+}
