@@ -1,0 +1,319 @@
+#include "base/core/BaseLinkEngine.h"
+
+#include <chrono>
+#include <utility>
+
+#include "base/core/BaseControlIds.h"
+#include "base/core/BaseParamFile.h"
+#include "base/core/BaseParamPages.h"
+#include "base/core/BaseParamValidation.h"
+#include "base/core/BaseTexts.h"
+#include "platform/SerialPortDiscovery.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kSendPeriod{20};
+
+}  // namespace
+
+BaseLinkEngine::BaseLinkEngine(IBaseView& view, IOwnerWindow& owner, IFramePoster& poster,
+                               std::filesystem::path iniPath)
+    : m_view(view),
+      m_owner(owner),
+      m_strIniPath(std::move(iniPath)),
+      m_frameSync(kBaseReplySync1, kBaseReplySync2, kBaseReplyLength, poster) {}
+
+BaseLinkEngine::~BaseLinkEngine() { StopWorkers(); }
+
+void BaseLinkEngine::Start() {
+    LoadSettings();
+    m_view.EnableCommandCtrls(false);
+    m_port.SetReceiveCallback(&FrameSync::Receive, &m_frameSync);
+    m_port.SetOwner(&m_owner);
+    m_sender.Start(kSendPeriod, [this] { SenderTick(); });
+}
+
+void BaseLinkEngine::SenderTick() {
+    {
+        std::lock_guard lock(m_paramMutex);
+        EncodeBaseRequest(m_request, m_nCommand.load(), m_nCommandArg.load(), m_nPage.load(), m_paramSet);
+    }
+    m_port.WriteFrame(m_request.data(), m_request.size());
+}
+
+void BaseLinkEngine::OnLinkFrame(std::vector<uint8_t> frame) {
+    if (frame.size() != kBaseReplyLength) return;
+    HandleBaseReply(frame.data());
+}
+
+void BaseLinkEngine::HandleBaseReply(const uint8_t* frame) {
+    BaseReply reply;
+    if (!DecodeBaseReply(frame, reply)) return;
+    // Both steps run for every valid frame: a result counts whether or not a command is pending,
+    // and the echo is compared with the page asked for after the result has moved it.
+    HandleCommandResult(reply.result);
+    HandlePageEcho(reply);
+}
+
+void BaseLinkEngine::HandleCommandResult(uint8_t result) {
+    const std::optional<StatusText> text = BaseCommandResultText(result);
+    if (!text) return;
+    m_view.ShowStatusText(text->color, text->text);
+    m_nCommand = BASE_CMD_NONE;
+    if (result == BASE_CMD_RESET_PARAMS) {
+        // The controller's values changed under us: read them again before anything else.
+        m_view.EnableCommandCtrls(false);
+        m_nPage = BASE_PAGE_READ_GENERAL;
+        m_view.ShowStatusText(kColorBlack, base_text::kDownloadingParams);
+    } else {
+        m_view.EnableCommandCtrls(true);
+    }
+}
+
+void BaseLinkEngine::HandlePageEcho(const BaseReply& reply) {
+    const uint8_t echo = reply.pageEcho;
+    if (echo != m_nPage.load()) return;
+    switch (echo) {
+        case BASE_PAGE_WRITE_GENERAL:
+        case BASE_PAGE_WRITE_TRAVEL:
+        case BASE_PAGE_WRITE_FAILSAFE:
+            m_nPage = echo + 1;
+            break;
+        case BASE_PAGE_WRITE_VIDEO:
+            m_view.ShowStatusText(kColorBlack, base_text::kParamsUploaded);
+            m_nPage = BASE_PAGE_STATUS1;
+            m_view.EnableCommandCtrls(true);
+            break;
+        case BASE_PAGE_READ_GENERAL:
+        case BASE_PAGE_READ_TRAVEL:
+        case BASE_PAGE_READ_FAILSAFE: {
+            std::lock_guard lock(m_paramMutex);
+            DecodeParamPage(echo, reply.payload, m_paramSet);
+            m_nPage = echo + 1;
+            break;
+        }
+        case BASE_PAGE_READ_VIDEO: {
+            {
+                std::lock_guard lock(m_paramMutex);
+                DecodeParamPage(echo, reply.payload, m_paramSet);
+            }
+            m_view.ShowParamSet(m_paramSet, m_nVoltCalib);
+            m_view.EnableCommandCtrls(true);
+            m_view.ShowStatusText(kColorBlack, base_text::kParamsDownloaded);
+            m_nPage = BASE_PAGE_STATUS1;
+            break;
+        }
+        case BASE_PAGE_STATUS1:
+            ShowStatusPage1(reply.payload);
+            m_nPage = BASE_PAGE_STATUS2;
+            break;
+        case BASE_PAGE_STATUS2:
+            ShowStatusPage2(reply.payload);
+            m_nPage = BASE_PAGE_STATUS1;
+            break;
+        default:
+            break;
+    }
+}
+
+void BaseLinkEngine::ShowStatusPage1(const std::array<uint8_t, kBasePayloadLength>& payload) {
+    const BaseStatusPage1 page = DecodeStatusPage1(payload);
+    m_view.SetControlText(base_id::kHardwareVersion, page.hardwareVersion);
+    m_view.SetControlText(base_id::kFirmwareVersion, page.firmwareVersion);
+    m_nErrMaster = page.errMaster;
+    m_nErrSlave = page.errSlave;
+    m_view.ShowErrorCodeText(page.errorCode, page.errorColor);
+    m_view.SetControlText(base_id::kChargeVoltage, page.chargeVoltage);
+    m_view.SetControlText(base_id::kBatteryVoltage, page.batteryVoltage);
+    m_view.SetControlText(base_id::kLinkQuality, page.linkQuality);
+    // The button box is rewritten only on a change, so a user reading it is not disturbed 25
+    // times a second.
+    if (page.buttons != m_nLastButtons) {
+        m_nLastButtons = page.buttons;
+        m_view.SetControlText(base_id::kButtonStates, ButtonStateText(page.buttons));
+    }
+}
+
+void BaseLinkEngine::ShowStatusPage2(const std::array<uint8_t, kBasePayloadLength>& payload) {
+    const std::array<std::string, 18> texts = DecodeStatusPage2(payload);
+    for (size_t i = 0; i < texts.size(); ++i) m_view.SetControlText(base_id::kStatusPage2[i], texts[i]);
+}
+
+void BaseLinkEngine::OnButtonClicked(int id) {
+    switch (id) {
+        case base_id::kConnect:
+            OnBnClickedConnect();
+            break;
+        case base_id::kOpenParamFile:
+            OnBnClickedOpenParamFile();
+            break;
+        case base_id::kSaveParamFile:
+            OnBnClickedSaveParamFile();
+            break;
+        default:
+            // The six command buttons; the gamepad and firmware buttons are handled elsewhere.
+            OnBnClickedCommand(id);
+            break;
+    }
+}
+
+void BaseLinkEngine::OnBnClickedConnect() {
+    m_view.SetControlText(base_id::kHardwareVersion, "");
+    m_view.SetControlText(base_id::kFirmwareVersion, "");
+    m_view.ShowErrorCodeText("", kColorBlack);
+    if (m_bConnected) {
+        DisconnectLink();
+        m_view.ShowStatusText(kColorBlack, "");
+        return;
+    }
+    std::vector<SerialInfo> ports;
+    EnumSerialPorts(ports);
+    const int number = FindPortNumber(ports, m_settings.m_strMainVid, m_settings.m_strMainPid);
+    if (!m_port.Open(number)) {
+        m_view.ShowStatusText(kColorRed, base_text::kPortOpenFailed);
+        return;
+    }
+    m_nPage = BASE_PAGE_READ_GENERAL;
+    m_view.ShowStatusText(kColorBlack, base_text::kPortOpened);
+    m_view.SetControlText(base_id::kConnect, base_text::kDisconnect);
+    m_bConnected = true;
+}
+
+void BaseLinkEngine::DisconnectLink() {
+    m_port.Close();
+    m_nCommand = BASE_CMD_NONE;
+    m_nPage = BASE_PAGE_READ_GENERAL;
+    m_view.EnableCommandCtrls(false);
+    m_view.SetControlText(base_id::kConnect, base_text::kConnect);
+    m_bConnected = false;
+}
+
+void BaseLinkEngine::OnBnClickedCommand(int id) {
+    switch (id) {
+        case base_id::kResetParams:
+            // The only command that leaves the controls enabled: its result starts a download.
+            if (m_view.AskYesNo(base_text::kAskResetParamsTitle, base_text::kAskResetParams)) {
+                StartCommand(BASE_CMD_RESET_PARAMS, 0, base_text::kResettingParams);
+            }
+            break;
+        case base_id::kResetVideo:
+            if (m_view.AskYesNo(base_text::kAskResetVideoTitle, base_text::kAskResetVideo)) {
+                m_view.EnableCommandCtrls(false);
+                StartCommand(BASE_CMD_RESET_VIDEO, 0, base_text::kResettingVideo);
+            }
+            break;
+        case base_id::kCalibVoltage:
+            if (ValidateWindow()) {
+                m_view.EnableCommandCtrls(false);
+                StartCommand(BASE_CMD_CALIB_VOLTAGE, static_cast<uint16_t>(m_nVoltCalib),
+                             base_text::kCalibratingVoltage);
+            }
+            break;
+        case base_id::kStickZero:
+            m_view.EnableCommandCtrls(false);
+            StartCommand(BASE_CMD_STICK_ZERO, 0, base_text::kCalibratingStickZero);
+            break;
+        case base_id::kTravelStart:
+            m_view.EnableCommandCtrls(false);
+            StartCommand(BASE_CMD_TRAVEL_START, 0, base_text::kStartingTravelCalib);
+            break;
+        case base_id::kTravelStop:
+            m_view.EnableCommandCtrls(false);
+            StartCommand(BASE_CMD_TRAVEL_STOP, 0, base_text::kStoppingTravelCalib);
+            break;
+        default:
+            break;
+    }
+}
+
+void BaseLinkEngine::StartCommand(uint8_t command, uint16_t argument, const std::string& progressText) {
+    // The argument first, so that no request carries the new command with an old argument.
+    m_nCommandArg = argument;
+    m_nCommand = command;
+    m_view.ShowStatusText(kColorBlack, progressText);
+}
+
+void BaseLinkEngine::OnParamControlChanged(int /*id*/) { StartParamUpload(); }
+
+void BaseLinkEngine::OnEnterKey() { StartParamUpload(); }
+
+void BaseLinkEngine::StartParamUpload() {
+    if (!ValidateWindow()) return;
+    CollectParamSet();
+    m_view.EnableCommandCtrls(false);
+    // After the set is stored: the first request for page 1 must already carry the new set.
+    m_nPage = BASE_PAGE_WRITE_GENERAL;
+    m_view.ShowStatusText(kColorBlack, base_text::kUploadingParams);
+}
+
+bool BaseLinkEngine::ValidateWindow() {
+    const BaseEditTexts texts = m_view.EditTexts();
+    BaseParamSet set = m_paramSet;
+    const std::optional<ValidationFailure> failure = ValidateBaseEdits(texts, m_nVoltCalib, set);
+    StoreParamSet(set);  // values read before a refused one are kept, as the window's exchange does
+    if (failure) {
+        m_view.ShowValidationFailure(*failure);
+        return false;
+    }
+    return true;
+}
+
+void BaseLinkEngine::CollectParamSet() {
+    BaseParamSet set = m_paramSet;
+    m_view.CollectParamSet(set);
+    StoreParamSet(set);
+}
+
+void BaseLinkEngine::StoreParamSet(const BaseParamSet& set) {
+    std::lock_guard lock(m_paramMutex);
+    m_paramSet = set;
+}
+
+void BaseLinkEngine::OnBnClickedOpenParamFile() {
+    const std::optional<std::filesystem::path> path = m_view.AskOpenParamFile(m_strParamFileName);
+    if (!path) return;
+    m_strParamFileName = path->filename().string();
+    BaseParamSet set = m_paramSet;
+    ReadParamFile(*path, set);
+    StoreParamSet(set);
+    m_view.ShowParamSet(m_paramSet, m_nVoltCalib);
+    m_view.ShowStatusText(kColorBlack, base_text::kParamFileOpened);
+}
+
+void BaseLinkEngine::OnBnClickedSaveParamFile() {
+    if (!ValidateWindow()) return;
+    const std::optional<std::filesystem::path> path = m_view.AskSaveParamFile(m_strParamFileName);
+    if (!path) return;
+    m_strParamFileName = path->filename().string();
+    CollectParamSet();
+    // A file that could not be written must not pass for a saved one.
+    if (!WriteParamFile(*path, m_paramSet)) m_view.ShowStatusText(kColorRed, base_text::kParamFileSaveFailed);
+}
+
+std::string BaseLinkEngine::ErrorTooltipText() const { return BaseErrorText(m_nErrMaster, m_nErrSlave); }
+
+void BaseLinkEngine::LoadSettings() {
+    m_settings = LoadBaseSettings(m_strIniPath);
+    m_view.ShowVoltCalib(m_settings.m_nShowVoltCalib != 0);
+}
+
+void BaseLinkEngine::SaveSettings() {
+    // The window's data exchange runs first, as it always did at close; a refused value shows its
+    // box and the settings are saved all the same.
+    ValidateWindow();
+    SaveBaseSettings(m_settings, m_strIniPath);
+}
+
+void BaseLinkEngine::OnWindowClosing(bool saveSettings) {
+    if (m_bStopped) return;
+    if (saveSettings) SaveSettings();
+    StopWorkers();
+}
+
+void BaseLinkEngine::StopWorkers() {
+    if (m_bStopped) return;
+    m_bStopped = true;
+    m_sender.KillTimer();
+    m_sender.Stop(&m_owner);
+    m_port.Close();
+}

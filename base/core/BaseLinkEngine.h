@@ -1,0 +1,118 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/core/BaseParamSet.h"
+#include "base/core/BaseProtocol.h"
+#include "base/core/BaseSettings.h"
+#include "base/core/BaseView.h"
+#include "base/core/BaseWindowEvents.h"
+#include "link/CRvkSerialPort.h"
+#include "link/FrameSync.h"
+#include "link/SenderThread.h"
+#include "platform/FramePoster.h"
+#include "platform/OwnerWindow.h"
+
+// The base configurator's conversation with the remote controller: the link state that every
+// request carries, the 20 ms sender, the reaction to every reply, the connect and command buttons,
+// the parameter upload and files, and the settings. The window forwards its events here and is
+// reached only through IBaseView, so the whole logic runs without a display.
+class BaseLinkEngine : public IBaseWindowEvents {
+public:
+    /// poster hands the replies of the engine's FrameSync to the window thread; iniPath is the
+    /// Setting.ini fixed at program start.
+    BaseLinkEngine(IBaseView& view, IOwnerWindow& owner, IFramePoster& poster, std::filesystem::path iniPath);
+    /// Stops the sender and closes the port if OnWindowClosing has not done so.
+    ~BaseLinkEngine() override;
+    BaseLinkEngine(const BaseLinkEngine&) = delete;
+    BaseLinkEngine& operator=(const BaseLinkEngine&) = delete;
+
+    /// Window thread, once, when the window initialises: loads the settings (showing or hiding the
+    /// voltage calibration), disables the command controls, hooks the port to the FrameSync and
+    /// starts the 20 ms sender. No port is open until the user connects.
+    void Start();
+
+    void OnButtonClicked(int id) override;
+    void OnParamControlChanged(int id) override;
+    void OnEnterKey() override;
+    std::string ErrorTooltipText() const override;
+    void OnLinkFrame(std::vector<uint8_t> frame) override;
+    void OnWindowClosing(bool saveSettings) override;
+
+    /// Window thread: the disconnect steps without a status text (the master firmware upgrade
+    /// runs them too and writes its own text): close the port, drop the pending command, ask for
+    /// the download again, disable the command controls, caption "连接设备".
+    void DisconnectLink();
+
+    /// The settings as loaded by Start (the gamepad viewer and the firmware upgrade use the ids).
+    const BaseSettings& Settings() const { return m_settings; }
+
+    /// Any thread: the link state the next request carries.
+    uint8_t Command() const { return m_nCommand.load(); }
+    uint16_t CommandArg() const { return m_nCommandArg.load(); }
+    uint8_t Page() const { return m_nPage.load(); }
+
+private:
+    void SenderTick();
+    void HandleBaseReply(const uint8_t* frame);
+    void HandleCommandResult(uint8_t result);
+    void HandlePageEcho(const BaseReply& reply);
+    void ShowStatusPage1(const std::array<uint8_t, kBasePayloadLength>& payload);
+    void ShowStatusPage2(const std::array<uint8_t, kBasePayloadLength>& payload);
+
+    void OnBnClickedConnect();
+    void OnBnClickedCommand(int id);
+    void OnBnClickedOpenParamFile();
+    void OnBnClickedSaveParamFile();
+    void StartParamUpload();
+    void StartCommand(uint8_t command, uint16_t argument, const std::string& progressText);
+
+    /// The validating data exchange: reads the window's edits into m_nVoltCalib and the set (what
+    /// was read before a stop is kept); on a failure shows its message box and returns false.
+    bool ValidateWindow();
+    /// The window's IP controls, check boxes and combos into the set.
+    void CollectParamSet();
+    void StoreParamSet(const BaseParamSet& set);
+
+    void LoadSettings();
+    void SaveSettings();
+    void StopWorkers();
+
+    IBaseView& m_view;
+    IOwnerWindow& m_owner;
+    const std::filesystem::path m_strIniPath;
+    BaseSettings m_settings;
+
+    // The sender encodes upload pages from the set on its own thread while the window thread
+    // changes it; a plain struct shared that way is a data race. So every write of the window
+    // thread and the sender's encoding hold this lock, each only for the copy itself. Reads on the
+    // window thread need no lock: no other thread writes the set.
+    mutable std::mutex m_paramMutex;
+    BaseParamSet m_paramSet;
+
+    // Read by the sender on every tick.
+    std::atomic<uint8_t> m_nCommand{BASE_CMD_NONE};
+    std::atomic<uint16_t> m_nCommandArg{0};
+    std::atomic<uint8_t> m_nPage{BASE_PAGE_READ_GENERAL};
+
+    // Window thread only.
+    int32_t m_nVoltCalib = 12000;
+    uint8_t m_nErrMaster = 0;
+    uint8_t m_nErrSlave = 0;
+    uint16_t m_nLastButtons = 0xFFFF;
+    std::string m_strParamFileName;
+    bool m_bConnected = false;  // what the caption of 1002 says: "断开设备" while true
+    bool m_bStopped = false;
+
+    FrameSync m_frameSync;
+    CRvkSerialPort m_port;
+    // Sender thread only; never cleared, so payload bytes a page does not write keep the last
+    // upload's bytes, as the controller has always received them.
+    BaseRequestFrame m_request{};
+    SenderThread m_sender;  // last: destroyed first, before what its tick uses
+};

@@ -1,0 +1,41 @@
+#include "base/core/BaseSettings.h"
+
+#include "platform/Profile.h"
+#include "platform/TextToNumber.h"
+
+namespace {
+
+constexpr const char* kSection = "Settings";
+
+struct TextKey {
+    const char* key;
+    std::string BaseSettings::*member;
+};
+
+// Reading and writing order of the six identifier keys (after VOLT_CALIB).
+constexpr TextKey kTextKeys[] = {
+    {"MAIN_VID", &BaseSettings::m_strMainVid}, {"MAIN_PID", &BaseSettings::m_strMainPid},
+    {"SLAV_VID", &BaseSettings::m_strSlavVid}, {"SLAV_PID", &BaseSettings::m_strSlavPid},
+    {"USER_VID", &BaseSettings::m_strUserVid}, {"USER_PID", &BaseSettings::m_strUserPid},
+};
+
+}  // namespace
+
+BaseSettings LoadBaseSettings(const std::filesystem::path& iniPath) {
+    const BaseSettings defaults;
+    BaseSettings settings;
+    settings.m_nShowVoltCalib =
+        platform::DecimalToInt(platform::GetPrivateProfileString(kSection, "VOLT_CALIB", "0", iniPath));
+    for (const TextKey& k : kTextKeys) {
+        settings.*k.member = platform::GetPrivateProfileString(kSection, k.key, defaults.*k.member, iniPath);
+    }
+    return settings;
+}
+
+void SaveBaseSettings(const BaseSettings& settings, const std::filesystem::path& iniPath) {
+    platform::WritePrivateProfileString(kSection, "VOLT_CALIB", std::to_string(settings.m_nShowVoltCalib),
+                                        iniPath);
+    for (const TextKey& k : kTextKeys) {
+        platform::WritePrivateProfileString(kSection, k.key, settings.*k.member, iniPath);
+    }
+}

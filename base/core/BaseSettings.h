@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+// The base configurator's own keys of Setting.ini (section "Settings"). The rover configurator
+// keeps its key in the same file, so only these seven keys are ever read or written here.
+struct BaseSettings {
+    int32_t m_nShowVoltCalib = 0;  // VOLT_CALIB: voltage calibration offered when not 0
+    std::string m_strMainVid = "0403";
+    std::string m_strMainPid = "6015";
+    std::string m_strSlavVid = "10C4";
+    std::string m_strSlavPid = "EA60";
+    std::string m_strUserVid = "CEEA";
+    std::string m_strUserPid = "3B5D";
+
+    bool operator==(const BaseSettings&) const = default;
+};
+
+/// Window thread. The seven keys of iniPath, each with its default when the file, section or key
+/// is missing; VOLT_CALIB read as a decimal integer, the identifiers kept as text.
+BaseSettings LoadBaseSettings(const std::filesystem::path& iniPath);
+
+/// Window thread. Writes the seven keys as held (VOLT_CALIB as "%d"), keeping every other line
+/// of the file. A file that cannot be written is left as it was: the program is closing then and
+/// has nowhere left to say so.
+void SaveBaseSettings(const BaseSettings& settings, const std::filesystem::path& iniPath);
