@@ -1,0 +1,228 @@
+#include "rover/core/RoverLinkEngine.h"
+
+#include <chrono>
+#include <optional>
+#include <utility>
+
+#include "platform/ColorRef.h"
+#include "rover/core/RoverControlIds.h"
+#include "rover/core/RoverParamFile.h"
+#include "rover/core/RoverSettings.h"
+#include "rover/core/RoverTexts.h"
+
+namespace {
+constexpr std::chrono::milliseconds kSendPeriod{100};
+}  // namespace
+
+RoverLinkEngine::RoverLinkEngine(IRoverView& view, IOwnerWindow& owner, IFramePoster& poster,
+                                 std::filesystem::path iniPath)
+    : m_view(view),
+      m_owner(owner),
+      m_strIniPath(std::move(iniPath)),
+      m_frameSync(kRoverReplySync1, kRoverReplySync2, kRoverFrameLength, poster),
+      m_portSelection(view) {}
+
+RoverLinkEngine::~RoverLinkEngine() { StopWorkers(); }
+
+void RoverLinkEngine::Start() {
+    m_portSelection.SetStoredIndex(LoadComIndex(m_strIniPath));
+    m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
+    m_view.EnableCommandCtrls(false);
+    m_com_number = m_portSelection.RefillAndSelectStored();
+    m_serialPort.SetOwner(&m_owner);
+    m_serialPort.SetReceiveCallback(&FrameSync::Receive, &m_frameSync);
+    m_sender.Start(kSendPeriod, [this] { SendRequest(); });
+}
+
+void RoverLinkEngine::OnButtonClicked(int id) {
+    switch (id) {
+        case rover_id::kConnect:
+            OnBnClickedConnect();
+            break;
+        case rover_id::kResetParams:
+            OnBnClickedResetParams();
+            break;
+        case rover_id::kResetVideo:
+            OnBnClickedResetVideo();
+            break;
+        case rover_id::kOpenParamFile:
+            OnBnClickedOpenParamFile();
+            break;
+        case rover_id::kSaveParamFile:
+            OnBnClickedSaveParamFile();
+            break;
+        default:
+            break;
+    }
+}
+
+void RoverLinkEngine::OnRadioTypeChanged() { StartParamUpload(); }
+
+void RoverLinkEngine::OnEnterKey() { StartParamUpload(); }
+
+void RoverLinkEngine::OnPortDropDown() { m_com_number = m_portSelection.RefillAndSelectStored(); }
+
+void RoverLinkEngine::OnPortSelectionChanged() {
+    // The new port is used at the next connect; an open one is closed at once.
+    if (m_view.ControlText(rover_id::kConnect) == rover_text::kDisconnect) {
+        m_serialPort.Close();
+        m_view.ShowStatusText(kColorBlack, "");
+        m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
+    }
+    m_com_number = m_portSelection.GetSelectedComNumber();
+}
+
+std::string RoverLinkEngine::ErrorTooltipText() const { return RoverErrorText(m_nErrCode); }
+
+void RoverLinkEngine::OnLinkFrame(std::vector<uint8_t> frame) {
+    if (frame.size() != kRoverFrameLength) return;
+    HandleRoverReply(frame.data());
+}
+
+void RoverLinkEngine::OnWindowClosing(bool saveSettings) {
+    if (saveSettings) SaveComIndex(m_strIniPath, m_portSelection.ComIndex());
+    StopWorkers();
+}
+
+void RoverLinkEngine::StopWorkers() {
+    if (m_bStopped) return;
+    m_bStopped = true;
+    m_sender.KillTimer();
+    m_sender.Stop(&m_owner);
+    m_serialPort.Close();
+}
+
+void RoverLinkEngine::StartParamUpload() {
+    RoverParams params;
+    m_view.CollectParamSet(params);
+    StoreParams(params);
+    m_view.EnableCommandCtrls(false);
+    m_nPage = ROVER_PAGE_WRITE_PARAMS;
+    m_view.ShowStatusText(kColorBlack, rover_text::kUploadingParams);
+}
+
+void RoverLinkEngine::StoreParams(const RoverParams& params) {
+    std::lock_guard lock(m_paramsLock);
+    m_params = params;
+}
+
+void RoverLinkEngine::SendRequest() {
+    const uint8_t page = m_nPage.load();
+    const uint8_t command = m_nCommand.load();
+    {
+        std::lock_guard lock(m_paramsLock);
+        EncodeRoverRequest(m_requestFrame, command, page, m_params);
+    }
+    m_serialPort.WriteFrame(m_requestFrame.data(), m_requestFrame.size());
+}
+
+void RoverLinkEngine::HandleRoverReply(const uint8_t* frame) {
+    RoverReply reply;
+    if (!DecodeRoverReply(frame, reply)) return;
+    HandleCommandResult(reply.result);
+    // The result may have changed the page asked for (a parameter reset reads the set again).
+    if (reply.pageEcho == m_nPage.load()) HandlePageEcho(reply);
+}
+
+void RoverLinkEngine::HandleCommandResult(uint8_t result) {
+    const std::optional<StatusText> text = RoverCommandResultText(result);
+    if (!text) return;
+    m_view.ShowStatusText(text->color, text->text);
+    m_nCommand = ROVER_CMD_NONE;
+    m_view.EnableCommandCtrls(true);
+    if (result == ROVER_CMD_RESET_PARAMS) {
+        // The rover's set has changed: read it again, with the group disabled until it arrives.
+        m_view.EnableCommandCtrls(false);
+        m_nPage = ROVER_PAGE_READ_PARAMS;
+        m_view.ShowStatusText(kColorBlack, rover_text::kDownloadingParams);
+    }
+}
+
+void RoverLinkEngine::HandlePageEcho(const RoverReply& reply) {
+    switch (reply.pageEcho) {
+        case ROVER_PAGE_WRITE_PARAMS:
+            m_view.ShowStatusText(kColorBlack, rover_text::kParamsUploaded);
+            m_nPage = ROVER_PAGE_STATUS;
+            m_view.EnableCommandCtrls(true);
+            break;
+        case ROVER_PAGE_READ_PARAMS: {
+            const RoverParams params = DecodeRoverParams(reply.payload);
+            StoreParams(params);
+            m_view.ShowParamSet(params);
+            m_view.EnableCommandCtrls(true);
+            m_view.ShowStatusText(kColorBlack, rover_text::kParamsDownloaded);
+            m_nPage = ROVER_PAGE_STATUS;
+            break;
+        }
+        case ROVER_PAGE_STATUS: {
+            const RoverStatus status = DecodeRoverStatus(reply.payload);
+            m_view.SetControlText(rover_id::kHardwareVersion, status.hardwareVersion);
+            m_view.SetControlText(rover_id::kFirmwareVersion, status.firmwareVersion);
+            m_nErrCode = status.errCode;
+            m_view.ShowErrorCodeText(status.errorCode, status.errorColor);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void RoverLinkEngine::OnBnClickedConnect() {
+    const std::string caption = m_view.ControlText(rover_id::kConnect);
+    m_view.SetControlText(rover_id::kHardwareVersion, "");
+    m_view.SetControlText(rover_id::kFirmwareVersion, "");
+    m_view.ShowErrorCodeText("", kColorBlack);
+    if (caption == rover_text::kConnect) {
+        // A pending reset command survives: it goes out as soon as the port is open.
+        if (m_serialPort.Open(m_com_number)) {
+            m_nPage = ROVER_PAGE_READ_PARAMS;
+            m_view.ShowStatusText(kColorBlack, rover_text::kConnecting);
+            m_view.SetControlText(rover_id::kConnect, rover_text::kDisconnect);
+        } else {
+            m_view.ShowStatusText(kColorRed, rover_text::kPortOpenFailed);
+        }
+        return;
+    }
+    m_serialPort.Close();
+    m_nCommand = ROVER_CMD_NONE;
+    m_nPage = ROVER_PAGE_READ_PARAMS;
+    m_view.EnableCommandCtrls(false);
+    m_view.ShowStatusText(kColorBlack, "");
+    m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
+}
+
+void RoverLinkEngine::OnBnClickedResetParams() {
+    if (!m_view.AskYesNo(rover_text::kAskResetParamsTitle, rover_text::kAskResetParams)) return;
+    m_nCommand = ROVER_CMD_RESET_PARAMS;
+    m_view.ShowStatusText(kColorBlack, rover_text::kResettingParams);
+}
+
+void RoverLinkEngine::OnBnClickedResetVideo() {
+    if (!m_view.AskYesNo(rover_text::kAskResetVideoTitle, rover_text::kAskResetVideo)) return;
+    m_view.EnableCommandCtrls(false);
+    m_nCommand = ROVER_CMD_RESET_VIDEO;
+    m_view.ShowStatusText(kColorBlack, rover_text::kResettingVideo);
+}
+
+void RoverLinkEngine::OnBnClickedOpenParamFile() {
+    const std::optional<std::filesystem::path> path = m_view.AskOpenParamFile(m_strParamFileName);
+    if (!path) return;
+    m_strParamFileName = path->filename().string();
+    RoverParams params;
+    ReadParamFile(*path, params);
+    // Nothing is sent: the loaded values reach the rover with the next upload.
+    StoreParams(params);
+    m_view.ShowParamSet(params);
+    m_view.ShowStatusText(kColorBlack, rover_text::kParamFileOpened);
+}
+
+void RoverLinkEngine::OnBnClickedSaveParamFile() {
+    const std::optional<std::filesystem::path> path = m_view.AskSaveParamFile(m_strParamFileName);
+    if (!path) return;
+    m_strParamFileName = path->filename().string();
+    RoverParams params;
+    m_view.CollectParamSet(params);
+    StoreParams(params);
+    // A set that silently failed to reach the disk would be lost without the user knowing.
+    if (!WriteParamFile(*path, params)) m_view.ShowStatusText(kColorRed, rover_text::kParamFileSaveFailed);
+}

@@ -1,0 +1,19 @@
+#include "rover/core/RoverSettings.h"
+
+#include <string>
+
+#include "platform/Profile.h"
+#include "platform/TextToNumber.h"
+
+namespace {
+constexpr char kSection[] = "Settings";
+constexpr char kComNumKey[] = "COM_NUM";
+}  // namespace
+
+int32_t LoadComIndex(const std::filesystem::path& iniPath) {
+    return platform::DecimalToInt(platform::GetPrivateProfileString(kSection, kComNumKey, "0", iniPath));
+}
+
+bool SaveComIndex(const std::filesystem::path& iniPath, int32_t comIndex) {
+    return platform::WritePrivateProfileString(kSection, kComNumKey, std::to_string(comIndex), iniPath);
+}
