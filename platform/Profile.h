@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Stand-ins for the private-profile (INI) calls: section and key names match without regard
 // to case and surrounding white space, values come back trimmed and cut to 259 characters.
@@ -15,9 +17,24 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 
 /// Any thread. Sets key=value in section of file, creating file and section as needed and keeping
 /// every other line. Writes through a temporary file and a rename, so the file is never half written.
-/// Returns false when the file could not be written (the old file then stays as it was).
+/// Returns false when the file could not be written (the old file then stays as it was), and
+/// writes nothing when a name or the value would break the line structure (a line break or NUL
+/// anywhere, '=' in a key, ']' in a section, an empty name, a key starting with ';' or '[').
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::filesystem::path& file);
+
+/// Any thread. The values of keys in section of file, in order, each exactly as
+/// GetPrivateProfileString would give it with default def, from one reading of the file.
+std::vector<std::string> GetPrivateProfileStrings(std::string_view section,
+                                                  const std::vector<std::string>& keys, std::string_view def,
+                                                  const std::filesystem::path& file);
+
+/// Any thread. Sets every key=value of entries in section of file, in order, with the same result as
+/// one WritePrivateProfileString per entry, but in one rewrite of the file. False when nothing was
+/// written (the old file then stays as it was).
+bool WritePrivateProfileStrings(std::string_view section,
+                                const std::vector<std::pair<std::string, std::string>>& entries,
+                                const std::filesystem::path& file);
 
 }  // namespace platform
 
