@@ -37,7 +37,8 @@ public:
 
     /// Sender thread: one whole frame under the port lock. Closed port: sends nothing. A write
     /// that would block (the device stopped reading) is skipped like a pending write. Any other
-    /// failure reports "WriteFile()" and closes the port.
+    /// failure closes the port under the lock and then, with the lock released, reports "WriteFile()"
+    /// (a box held open under the lock would block a Close on the window thread).
     void WriteFrame(const uint8_t* frame, size_t length);
 
     /// Any thread: whether a device is open (the handle is set).
@@ -48,15 +49,17 @@ public:
 private:
     void ReaderThread();
     void ReportErrorCode(const std::string& name, int error);
+    void StopReader();
     bool CloseHandles();
+    void ShowFailure(const std::string& name, int error);
 
     ReceiveCallback m_pfnReceive = nullptr;
     void* m_pReceiveContext = nullptr;
     IOwnerWindow* m_pOwner = nullptr;
-    std::recursive_mutex m_csComm;        // guards m_hComm between a write and Close
-    std::atomic<int> m_hComm{-1};         // the open tty, -1 when closed
+    std::recursive_mutex m_csComm;  // guards m_hComm between a write and Close
+    std::atomic<int> m_hComm{-1};   // the open tty, -1 when closed
     std::thread m_pReaderThread;
     std::atomic<bool> m_bReaderAlive{false};
-    int m_hThreadExitEvent = -1;          // eventfd that makes the reader end
+    int m_hThreadExitEvent = -1;  // eventfd that makes the reader end
     uint8_t m_rxBuffer[4096] = {};
 };
