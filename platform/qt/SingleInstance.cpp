@@ -22,9 +22,14 @@ constexpr unsigned long kConnectRetryMs = 50;
 
 // The runtime folder is private to the user; the uid in the name keeps two users apart even
 // where the folder falls back to the shared temp folder.
+QString UserFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? QDir::tempPath() : folder;
+}
+
 QString UserFilePath(const QString& instanceName, const char* suffix) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) folder = QDir::tempPath();
+    static const QString folder =
+        UserFolder();  // looked up once: Qt warns on each look-up without XDG_RUNTIME_DIR
     return QDir(folder).filePath(QStringLiteral("%1-%2%3").arg(instanceName).arg(getuid()).arg(suffix));
 }
 

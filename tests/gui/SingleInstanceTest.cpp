@@ -1,0 +1,128 @@
+// Two guards in one process stand for two copies of a program; a death-test child stands for a
+// copy that crashed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "platform/qt/SingleInstance.h"
+
+namespace {
+
+// Stable across the death-test child (which runs the test again) and different per build folder,
+// so that two builds testing at once do not meet.
+QString TestName(const char* tag) {
+    return QStringLiteral("KIVRELTEST%1-%2")
+        .arg(tag)
+        .arg(qHash(QCoreApplication::applicationFilePath()), 0, 16);
+}
+
+bool PumpUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(5000);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+TEST(SingleInstanceTest, LaterCopiesBringTheFirstForward) {
+    const QString name = TestName("FORWARD");
+    SingleInstance first(name);
+    ASSERT_TRUE(first.AcquireOrActivate());
+    int activations = 0;
+    first.SetActivationHandler([&activations] { ++activations; });
+
+    for (int copy = 1; copy <= 2; ++copy) {
+        SingleInstance later(name);
+        EXPECT_FALSE(later.AcquireOrActivate());
+        EXPECT_TRUE(PumpUntil([&] { return activations == copy; }));
+    }
+
+    // Only this user may knock.
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_EQ(QFileInfo(SingleInstance::ServerPath(name)).permissions() & others, QFile::Permissions());
+}
+
+TEST(SingleInstanceTest, NameIsFreeAgainWhenTheFirstCopyEnds) {
+    const QString name = TestName("ENDS");
+    {
+        SingleInstance first(name);
+        ASSERT_TRUE(first.AcquireOrActivate());
+    }
+    SingleInstance next(name);
+    EXPECT_TRUE(next.AcquireOrActivate());
+}
+
+TEST(SingleInstanceTest, ProgramsDoNotBlockEachOther) {
+    SingleInstance base(TestName("BASE"));
+    SingleInstance rover(TestName("ROVER"));
+    EXPECT_TRUE(base.AcquireOrActivate());
+    EXPECT_TRUE(rover.AcquireOrActivate());
+}
+
+TEST(SingleInstanceTest, CopyThatCrashedDoesNotBlockTheNextStart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString name = TestName("CRASHED");
+    EXPECT_EXIT(
+        {
+            SingleInstance crashing(name);
+            // Ends without any clean-up, as a crash would: the lock file and the socket stay.
+            _exit(crashing.AcquireOrActivate() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    ASSERT_TRUE(QFileInfo::exists(SingleInstance::LockFilePath(name)));
+    ASSERT_TRUE(QFileInfo::exists(SingleInstance::ServerPath(name)));
+
+    SingleInstance restarted(name);
+    ASSERT_TRUE(restarted.AcquireOrActivate());
+    bool activated = false;
+    restarted.SetActivationHandler([&activated] { activated = true; });
+    SingleInstance later(name);
+    EXPECT_FALSE(later.AcquireOrActivate());
+    EXPECT_TRUE(PumpUntil([&] { return activated; })) << "the restarted copy listens on a fresh socket";
+}
+
+TEST(SingleInstanceTest, OnlyTheActivationRequestActivates) {
+    const QString name = TestName("REQUEST");
+    SingleInstance first(name);
+    ASSERT_TRUE(first.AcquireOrActivate());
+    int activations = 0;
+    first.SetActivationHandler([&activations] { ++activations; });
+
+    for (const QByteArray& junk :
+         {QByteArray("activate now\n"), QByteArray(200, 'a'), QByteArray("ACTIVATE\n")}) {
+        QLocalSocket peer;
+        peer.connectToServer(SingleInstance::ServerPath(name));
+        ASSERT_TRUE(peer.waitForConnected(2000));
+        peer.write(junk);
+        peer.flush();
+        EXPECT_TRUE(PumpUntil([&] { return peer.state() == QLocalSocket::UnconnectedState; }))
+            << "the first copy drops a peer that does not speak the request";
+    }
+    EXPECT_EQ(activations, 0);
+}
+
+TEST(SingleInstanceTest, BringToFrontRestoresAMinimisedWindow) {
+    QWidget window;
+    window.setWindowTitle("KivrelRoverPC");
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+
+    SingleInstance::BringToFront(window);
+
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
+}
+
+}  // namespace
