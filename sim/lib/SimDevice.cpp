@@ -1,0 +1,49 @@
+#include "sim/lib/SimDevice.h"
+
+#include "sim/lib/SimFrameSeal.h"
+
+SimDevice::SimDevice(const FrameFormat& format, uint32_t seed) : m_format(format), m_failures(seed) {}
+
+std::optional<std::vector<uint8_t>> SimDevice::Answer(const std::vector<uint8_t>& request) {
+    if (request.size() != m_format.requestLength || request[0] != m_format.requestSync1 ||
+        request[1] != m_format.requestSync2) {
+        return std::nullopt;
+    }
+    if (!FrameCrcOk(request)) {
+        m_log.RecordBadCrc();
+        return std::nullopt;
+    }
+    std::vector<uint8_t> reply(m_format.replyLength, 0);
+    reply[0] = m_format.replySync1;
+    reply[1] = m_format.replySync2;
+    {
+        std::lock_guard lock(m_mutex);
+        BuildReply(request, reply);
+    }
+    SealFrame(reply);
+    // Logged after the reply is built, so a test that waits for a request sees its effect.
+    m_log.Record(request, request[2], request[m_format.pageByte]);
+    return reply;
+}
+
+void SimDevice::ScriptCommandFailures(uint8_t command, uint32_t count) {
+    std::lock_guard lock(m_mutex);
+    m_failures.Script(command, count);
+}
+
+void SimDevice::SetCommandFailureFraction(double fraction) {
+    std::lock_guard lock(m_mutex);
+    m_failures.SetFraction(fraction);
+}
+
+size_t SimDevice::SucceededCount(uint8_t command) const {
+    std::lock_guard lock(m_mutex);
+    return m_succeeded[command];
+}
+
+uint8_t SimDevice::RunCommand(uint8_t command, const std::function<bool()>& perform) {
+    constexpr uint8_t kFailed = 0x80;  // the same bit in both protocols
+    if (m_failures.NextFails(command) || !perform()) return static_cast<uint8_t>(command | kFailed);
+    ++m_succeeded[command];
+    return command;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Which device a simulator plays.
+enum class SimKind { Base, Rover };

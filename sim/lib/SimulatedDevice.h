@@ -1,0 +1,70 @@
+#pragma once
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "sim/lib/SimBaseDevice.h"
+#include "sim/lib/SimKind.h"
+#include "sim/lib/SimOptions.h"
+#include "sim/lib/SimPortRegistration.h"
+#include "sim/lib/SimPtyPort.h"
+#include "sim/lib/SimReplyFaults.h"
+#include "sim/lib/SimRoverDevice.h"
+#include "sim/lib/SimRunner.h"
+
+// A remote controller or a rover on a pseudo-terminal, registered in the port map under a COM
+// number, answering every request at once. Used by kivrel-sim and in-process by tests:
+//   SimulatedDevice sim(SimKind::Base, options); sim.Start(); ... sim.Unplug(); sim.Stop();
+// Every member function is thread-safe.
+class SimulatedDevice {
+public:
+    SimulatedDevice(SimKind kind, SimOptions options = {});
+    ~SimulatedDevice();
+    SimulatedDevice(const SimulatedDevice&) = delete;
+    SimulatedDevice& operator=(const SimulatedDevice&) = delete;
+
+    /// Opens the pty, registers it and starts answering. False with the reason in error (then
+    /// nothing is left open or registered). A stopped or unplugged device can be started again.
+    bool Start(std::string& error);
+    bool Start();
+    /// Stops answering, closes the pty and removes the port map entry. Harmless when stopped.
+    void Stop();
+    /// The device goes away mid-session: the pty master closes, the slave path vanishes and the
+    /// map entry goes, as with a pulled USB cable. (Stop does the same: a pty has no gentler end.)
+    void Unplug() { Stop(); }
+    /// Between a successful Start and Stop, Unplug or the unplug time of the options.
+    bool IsPlugged() const;
+
+    SimKind Kind() const { return m_kind; }
+    /// The pty path a program opens and the COM number it was registered under at the last
+    /// Start (0 when not registered); both stay readable after the device went away.
+    std::string SlavePath() const;
+    int ComNumber() const;
+    /// The port map file written to.
+    std::filesystem::path PortMapFile() const;
+
+    /// The device logic: what it received, its pages, status values and command failures.
+    SimDevice& Device() { return *m_device; }
+    const SimRequestLog& Log() const { return m_device->Log(); }
+    /// The typed device, or null when the simulator plays the other kind.
+    SimBaseDevice* Base();
+    SimRoverDevice* Rover();
+    /// The faults applied to replies, switchable while running.
+    SimReplyFaults& Faults() { return m_faults; }
+
+private:
+    void Disconnect();
+
+    const SimKind m_kind;
+    const SimOptions m_options;
+    std::unique_ptr<SimDevice> m_device;
+    SimReplyFaults m_faults;
+    SimRunner m_runner;
+
+    std::mutex m_lifeMutex;      // one Start or Stop at a time
+    mutable std::mutex m_mutex;  // guards what follows; the runner takes it when it unplugs
+    SimPtyPort m_pty;
+    SimPortRegistration m_registration;
+    bool m_plugged = false;
+    int m_comNumber = 0;
+};

@@ -1,0 +1,74 @@
+// kivrel-sim: a simulated remote controller or rover on a pseudo-terminal.
+#include <signal.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "sim/lib/SimCommandLine.h"
+#include "sim/lib/SimulatedDevice.h"
+
+namespace {
+
+void ApplyErrorBits(SimulatedDevice& sim, const SimCommandLine& line) {
+    if (SimBaseDevice* base = sim.Base()) {
+        SimBaseStatus status = base->Status();
+        if (line.errors) status.masterErrors = *line.errors;
+        if (line.slaveErrors) status.slaveErrors = *line.slaveErrors;
+        base->SetStatus(status);
+    } else if (SimRoverDevice* rover = sim.Rover()) {
+        SimRoverStatus status = rover->Status();
+        if (line.errors) status.errors = *line.errors;
+        rover->SetStatus(status);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SimCommandLine line;
+    std::string error;
+    if (!ParseSimCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, error)) {
+        std::fprintf(stderr, "kivrel-sim: %s\n\n%s", error.c_str(), SimHelpText().c_str());
+        return 2;
+    }
+    if (line.help) {
+        std::fputs(SimHelpText().c_str(), stdout);
+        return 0;
+    }
+
+    // The signals are taken synchronously below; blocked before any thread starts, so every
+    // thread inherits the mask and none of them is interrupted.
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) sigaddset(&signals, sig);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    SimulatedDevice sim(line.kind, line.options);
+    ApplyErrorBits(sim, line);
+    if (!sim.Start(error)) {
+        std::fprintf(stderr, "kivrel-sim: cannot start: %s\n", error.c_str());
+        return 1;
+    }
+    const char* name = line.kind == SimKind::Base ? "remote controller" : "rover";
+    std::printf("%s\n", sim.SlavePath().c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "kivrel-sim: simulated %s on COM%d (%s) in %s; Ctrl+C ends it, SIGUSR1 unplugs it.\n", name,
+                 sim.ComNumber(), sim.SlavePath().c_str(), sim.PortMapFile().c_str());
+
+    const timespec poll{0, 200'000'000};
+    for (;;) {
+        const int sig = sigtimedwait(&signals, nullptr, &poll);
+        if (sig == SIGUSR1 || (sig < 0 && !sim.IsPlugged())) {
+            sim.Unplug();
+            std::fprintf(stderr, "kivrel-sim: unplugged.\n");
+            return 0;
+        }
+        if (sig > 0) break;
+    }
+    sim.Stop();
+    std::fprintf(stderr, "kivrel-sim: stopped; COM%d removed from the port map.\n", sim.ComNumber());
+    return 0;
+}
