@@ -28,8 +28,8 @@ QString UserFolder() {
 }
 
 QString UserFilePath(const QString& instanceName, const char* suffix) {
-    static const QString folder =
-        UserFolder();  // looked up once: Qt warns on each look-up without XDG_RUNTIME_DIR
+    // Looked up once: Qt warns at each look-up when XDG_RUNTIME_DIR is not set.
+    static const QString folder = UserFolder();
     return QDir(folder).filePath(QStringLiteral("%1-%2%3").arg(instanceName).arg(getuid()).arg(suffix));
 }
 
