@@ -4,13 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include "platform/Profile.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -21,17 +20,6 @@ using platform::GetPrivateProfileString;
 using platform::GetPrivateProfileStrings;
 using platform::WritePrivateProfileString;
 using platform::WritePrivateProfileStrings;
-
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
     std::vector<std::string> names;
@@ -94,7 +82,7 @@ TEST(ProfileTest, ReadsValuesAsTheWindowsCallsDid) {
     TempDir dir;
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(dir / "f.ini", c.file);
+        WriteFileBytes(dir / "f.ini", c.file);
         EXPECT_EQ(GetPrivateProfileString(c.section, c.key, c.def, dir / "f.ini"), c.expected);
         EXPECT_EQ(GetPrivateProfileStrings(c.section, {c.key, "absent"}, c.def, dir / "f.ini"),
                   (std::vector<std::string>{
@@ -139,8 +127,7 @@ TEST(ProfileTest, WritesChangeOnlyTheLinesTheyMust) {
         {"unended file gets a new section", "[A]\r\na=1", "B", "b", "2", "[A]\r\na=1\r\n[B]\r\nb=2\r\n"},
         {"unended key replaced", "[A]\r\na=1", "A", "a", "2", "[A]\r\na=2"},
         {"empty file", "", "A", "k", "1", "[A]\r\nk=1\r\n"},
-        {"comment that looks like the key", "[A]\r\n;k=1\r\n", "A", "k", "2",
-         "[A]\r\nk=2\r\n;k=1\r\n"},
+        {"comment that looks like the key", "[A]\r\n;k=1\r\n", "A", "k", "2", "[A]\r\nk=2\r\n;k=1\r\n"},
         {"byte-order mark kept", "\xEF\xBB\xBF[A]\r\na=1\r\n", "A", "b", "2",
          "\xEF\xBB\xBF[A]\r\na=1\r\nb=2\r\n"},
         {"binary junk kept", "\0\xFF\xFE junk\n[A]\nx\0y=1\n\xC3(\n"s, "A", "k", "v",
@@ -153,9 +140,9 @@ TEST(ProfileTest, WritesChangeOnlyTheLinesTheyMust) {
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(dir / "f.ini");
-        if (c.before) WriteBytes(dir / "f.ini", *c.before);
+        if (c.before) WriteFileBytes(dir / "f.ini", *c.before);
         EXPECT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, dir / "f.ini"));
-        EXPECT_EQ(ReadBytes(dir / "f.ini"), c.after);
+        EXPECT_EQ(ReadFileBytes(dir / "f.ini"), c.after);
     }
 }
 
@@ -174,13 +161,13 @@ TEST(ProfileTest, ManyKeysInOneWriteEqualSingleWrites) {
         std::filesystem::remove(dir / "one.ini");
         std::filesystem::remove(dir / "many.ini");
         if (before) {
-            WriteBytes(dir / "one.ini", *before);
-            WriteBytes(dir / "many.ini", *before);
+            WriteFileBytes(dir / "one.ini", *before);
+            WriteFileBytes(dir / "many.ini", *before);
         }
         for (const auto& [key, value] : entries)
             ASSERT_TRUE(WritePrivateProfileString("P", key, value, dir / "one.ini"));
         ASSERT_TRUE(WritePrivateProfileStrings("P", entries, dir / "many.ini"));
-        EXPECT_EQ(ReadBytes(dir / "many.ini"), ReadBytes(dir / "one.ini"));
+        EXPECT_EQ(ReadFileBytes(dir / "many.ini"), ReadFileBytes(dir / "one.ini"));
 
         const std::vector<std::string> keys = {"a", "b", "c", "new", "z", "gone"};
         std::vector<std::string> single;
@@ -209,9 +196,9 @@ TEST(ProfileTest, DeletesEveryLineOfTheSection) {
     TempDir dir;
     for (const DeleteCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(dir / "f.ini", c.before);
+        WriteFileBytes(dir / "f.ini", c.before);
         EXPECT_TRUE(DeletePrivateProfileSection(c.section, dir / "f.ini"));
-        EXPECT_EQ(ReadBytes(dir / "f.ini"), c.after);
+        EXPECT_EQ(ReadFileBytes(dir / "f.ini"), c.after);
         EXPECT_EQ(GetPrivateProfileString(c.section, "d", "gone", dir / "f.ini"), "gone");
     }
     EXPECT_TRUE(DeletePrivateProfileSection("A", dir / "none.ini"));
@@ -240,13 +227,13 @@ TEST(ProfileTest, RefusesNamesAndValuesThatWouldBreakTheLines) {
     };
     TempDir dir;
     const std::string before = "[A]\r\nk=0\r\n";
-    WriteBytes(dir / "f.ini", before);
+    WriteFileBytes(dir / "f.ini", before);
     for (const RefusedCase& c : cases) {
         EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, dir / "f.ini")) << c.key << c.value;
         EXPECT_FALSE(WritePrivateProfileStrings(c.section, {{"ok", "1"}, {c.key, c.value}}, dir / "f.ini"));
     }
     EXPECT_FALSE(DeletePrivateProfileSection("A\r\n", dir / "f.ini"));
-    EXPECT_EQ(ReadBytes(dir / "f.ini"), before);
+    EXPECT_EQ(ReadFileBytes(dir / "f.ini"), before);
 }
 
 TEST(ProfileTest, FailedWriteReturnsFalseAndKeepsTheOldFile) {
@@ -263,7 +250,7 @@ TEST(ProfileTest, FailedWriteReturnsFalseAndKeepsTheOldFile) {
 TEST(ProfileTest, FullDiskLeavesTheOldFileAndNoTemporary) {
     TempDir dir;
     const std::string before = "[A]\r\nk=0\r\n";
-    WriteBytes(dir / "f.ini", before);
+    WriteFileBytes(dir / "f.ini", before);
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     rlimit small = saved;
@@ -274,31 +261,31 @@ TEST(ProfileTest, FullDiskLeavesTheOldFileAndNoTemporary) {
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
-    EXPECT_EQ(ReadBytes(dir / "f.ini"), before);
+    EXPECT_EQ(ReadFileBytes(dir / "f.ini"), before);
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"f.ini"}));
 }
 
 TEST(ProfileTest, ReadOnlyFolderReturnsFalseAndKeepsTheOldFile) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     TempDir dir;
-    WriteBytes(dir / "f.ini", "[A]\r\nk=0\r\n");
+    WriteFileBytes(dir / "f.ini", "[A]\r\nk=0\r\n");
     std::filesystem::permissions(dir.Path(),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_FALSE(WritePrivateProfileString("A", "k", "1", dir / "f.ini"));
     std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(ReadBytes(dir / "f.ini"), "[A]\r\nk=0\r\n");
+    EXPECT_EQ(ReadFileBytes(dir / "f.ini"), "[A]\r\nk=0\r\n");
 }
 
 TEST(ProfileTest, RewriteKeepsPermissionsAndWritesThroughLinks) {
     TempDir dir;
-    WriteBytes(dir / "real.ini", "[A]\r\nk=0\r\n");
+    WriteFileBytes(dir / "real.ini", "[A]\r\nk=0\r\n");
     std::filesystem::permissions(dir / "real.ini", std::filesystem::perms::owner_read |
                                                        std::filesystem::perms::owner_write |
                                                        std::filesystem::perms::group_read);
     std::filesystem::create_symlink("real.ini", dir / "link.ini");
     ASSERT_TRUE(WritePrivateProfileString("A", "k", "1", dir / "link.ini"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
-    EXPECT_EQ(ReadBytes(dir / "real.ini"), "[A]\r\nk=1\r\n");
+    EXPECT_EQ(ReadFileBytes(dir / "real.ini"), "[A]\r\nk=1\r\n");
     struct stat info {};
     ASSERT_EQ(stat((dir / "real.ini").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -333,7 +320,7 @@ TEST(ProfileTest, RandomFilesNeverBreakReadingOrWriting) {
     for (int round = 0; round < 300; ++round) {
         std::string bytes(random() % 400, '\0');
         for (char& c : bytes) c = alphabet[random() % alphabet.size()];
-        WriteBytes(dir / "f.ini", bytes);
+        WriteFileBytes(dir / "f.ini", bytes);
         const std::string section = round % 2 ? "a" : "B";
         const std::string before = GetPrivateProfileString(section, "b", "none", dir / "f.ini");
         const std::string other = GetPrivateProfileString("zz", "k", "none", dir / "f.ini");

@@ -1,0 +1,31 @@
+#include "rover/core/RoverParamFile.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/FormatText.h"
+#include "platform/Profile.h"
+#include "platform/TextToNumber.h"
+
+namespace {
+
+constexpr const char* kSection = "Param";
+
+}  // namespace
+
+void ReadParamFile(const std::filesystem::path& path, RoverParams& params) {
+    const std::vector<std::string> values = platform::GetPrivateProfileStrings(
+        kSection, {"m_combo_radio_type", "m_self_ip_addr", "m_dest_ip_addr"}, "0", path);
+    params.m_combo_radio_type = platform::DecimalToInt(values[0]);
+    params.m_self_ip_addr = platform::HexToUInt(values[1]);
+    params.m_dest_ip_addr = platform::HexToUInt(values[2]);
+}
+
+bool WriteParamFile(const std::filesystem::path& path, const RoverParams& params) {
+    return platform::WritePrivateProfileStrings(
+        kSection,
+        {{"m_combo_radio_type", platform::FormatText("%d", static_cast<int>(params.m_combo_radio_type))},
+         {"m_self_ip_addr", platform::FormatText("%08X", static_cast<unsigned>(params.m_self_ip_addr))},
+         {"m_dest_ip_addr", platform::FormatText("%08X", static_cast<unsigned>(params.m_dest_ip_addr))}},
+        path);
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+// Whole files as bytes, for fixtures and for comparing what a program wrote.
+
+/// Every byte of file; empty when it cannot be read.
+std::string ReadFileBytes(const std::filesystem::path& file);
+/// Creates or replaces file with exactly bytes.
+void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
