@@ -1,0 +1,186 @@
+// The user's actions without a device: resets, upload triggers, connect failure, parameter files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "rover/core/RoverControlIds.h"
+#include "tests/rover_engine/RoverEngineFixture.h"
+#include "tests/rover_engine/RoverTestFrames.h"
+
+using rover_test::Reply;
+
+namespace {
+
+constexpr ColorRef kBlack = 0x000000;
+constexpr ColorRef kRed = 0x0000FF;
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class RoverActionsTest : public RoverEngineFixture {
+protected:
+    void SetUp() override { StartDownloaded(); }
+
+    void StartDownloaded() {
+        StartEngine();
+        // Downloaded: parameter group enabled, status page polled.
+        Feed(Reply(0x00, 0x11, {0x00, 0x02, 0x00, 0x00, 0x0A, 0x01, 0x00, 0x00, 0x0A}));
+        ASSERT_EQ(view.commandCtrlsEnabled, true);
+    }
+};
+
+TEST_F(RoverActionsTest, ResetQuestions) {
+    struct Case {
+        int button;
+        bool yes;
+        const char* title;
+        const char* question;
+        uint8_t command;
+        std::vector<StatusText> newTexts;
+        bool groupEnabled;
+    };
+    const Case cases[] = {
+        {rover_id::kResetParams,
+         true,
+         "重置参数",
+         "确定要重置参数吗？",
+         0x01,
+         {{kBlack, "正在重置参数..."}},
+         true},
+        {rover_id::kResetVideo,
+         true,
+         "重置图传",
+         "确定要重置图传吗？",
+         0x02,
+         {{kBlack, "正在重置图传..."}},
+         false},
+        {rover_id::kResetParams, false, "重置参数", "确定要重置参数吗？", 0x00, {}, true},
+        {rover_id::kResetVideo, false, "重置图传", "确定要重置图传吗？", 0x00, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.title << (c.yes ? " yes" : " no"));
+        StartDownloaded();
+        view.questions.clear();
+        view.answerYes = c.yes;
+        const size_t textsBefore = view.statusTexts.size();
+
+        engine->OnButtonClicked(c.button);
+
+        ASSERT_EQ(view.questions.size(), 1u);
+        EXPECT_EQ(view.questions[0].title, c.title);
+        EXPECT_EQ(view.questions[0].text, c.question);
+        EXPECT_EQ(engine->Command(), c.command);
+        EXPECT_EQ(std::vector<StatusText>(view.statusTexts.begin() + textsBefore, view.statusTexts.end()),
+                  c.newTexts);
+        EXPECT_EQ(view.commandCtrlsEnabled, c.groupEnabled);
+        EXPECT_EQ(engine->Page(), 0x21);
+    }
+}
+
+TEST_F(RoverActionsTest, EnterAndRadioTypeChangeStartAnUpload) {
+    const std::pair<const char*, void (RoverLinkEngine::*)()> triggers[] = {
+        {"Enter", &RoverLinkEngine::OnEnterKey},
+        {"radio type", &RoverLinkEngine::OnRadioTypeChanged},
+    };
+    for (const auto& [name, trigger] : triggers) {
+        SCOPED_TRACE(name);
+        StartDownloaded();
+        ((*engine).*trigger)();
+        EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在上传参数..."}));
+        EXPECT_EQ(engine->Page(), 0x01);
+        EXPECT_EQ(view.commandCtrlsEnabled, false);
+    }
+}
+
+TEST_F(RoverActionsTest, ConnectWithoutAPortFailsAndClearsTheStatusValues) {
+    Feed(Reply(0x00, 0x21, {2, 15, 0x05}));
+    ASSERT_EQ(view.errorCode.text, "[0x05]");
+
+    engine->OnButtonClicked(rover_id::kConnect);
+
+    EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "串口打开失败!"}));
+    EXPECT_EQ(view.Text(rover_id::kConnect), "连接设备");
+    EXPECT_EQ(view.Text(rover_id::kHardwareVersion), "");
+    EXPECT_EQ(view.Text(rover_id::kFirmwareVersion), "");
+    EXPECT_EQ(view.errorCode, (StatusText{kBlack, ""}));
+    EXPECT_EQ(engine->Page(), 0x21);
+    // The tooltip still describes the last status page taken.
+    EXPECT_EQ(engine->ErrorTooltipText(), "晶振错误[LED1]\r\n图传错误[LED3]\r\n");
+}
+
+TEST_F(RoverActionsTest, OpenParamFileFillsTheControlsOnly) {
+    const auto path = dir / "field.kvlr";
+    WriteText(path,
+              "[Param]\r\nm_combo_radio_type= 1\r\nm_self_ip_addr=c0a8010a\r\nm_dest_ip_addr=0xC0A80114\r\n");
+    view.openFileAnswer = path;
+
+    engine->OnButtonClicked(rover_id::kOpenParamFile);
+
+    EXPECT_EQ(view.shownParamSets.back(), (RoverParams{1, 0xC0A8010A, 0xC0A80114}));
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "参数文件打开成功"}));
+    EXPECT_EQ(engine->Page(), 0x21) << "nothing is sent until the next upload";
+
+    view.openFileAnswer.reset();
+    engine->OnButtonClicked(rover_id::kOpenParamFile);
+    EXPECT_EQ(view.fileDialogInitialNames, (std::vector<std::string>{"", "field.kvlr"}));
+}
+
+TEST_F(RoverActionsTest, SaveWritesTheControlsAsTheyStand) {
+    // Right after the download the controls hold the rover's values, not an older file's.
+    const auto path = dir / "saved.kvlr";
+    view.saveFileAnswer = path;
+    const size_t textsBefore = view.statusTexts.size();
+
+    engine->OnButtonClicked(rover_id::kSaveParamFile);
+
+    EXPECT_EQ(ReadText(path),
+              "[Param]\r\nm_combo_radio_type=0\r\nm_self_ip_addr=0A000002\r\nm_dest_ip_addr=0A000001\r\n");
+    EXPECT_EQ(view.statusTexts.size(), textsBefore) << "a successful save shows nothing";
+    EXPECT_EQ(view.fileDialogInitialNames, (std::vector<std::string>{""}));
+}
+
+TEST_F(RoverActionsTest, NoSelectionLoadsAndSavesAsMinusOne) {
+    const auto path = dir / "none.kvlr";
+    WriteText(path,
+              "[Param]\r\nm_combo_radio_type=-1\r\nm_self_ip_addr=C0A8010A\r\nm_dest_ip_addr=C0A80114\r\n");
+    view.openFileAnswer = path;
+    view.saveFileAnswer = dir / "again.kvlr";
+
+    engine->OnButtonClicked(rover_id::kOpenParamFile);
+    ASSERT_EQ(view.paramControls.m_combo_radio_type, -1);
+    engine->OnButtonClicked(rover_id::kSaveParamFile);
+
+    EXPECT_NE(ReadText(dir / "again.kvlr").find("m_combo_radio_type=-1\r\n"), std::string::npos);
+}
+
+TEST_F(RoverActionsTest, SaveThatCannotBeWrittenIsReportedInRed) {
+    view.saveFileAnswer = dir / "no such folder" / "set.kvlr";
+
+    engine->OnButtonClicked(rover_id::kSaveParamFile);
+
+    EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "参数文件保存失败!"}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "no such folder"));
+}
+
+TEST_F(RoverActionsTest, CancelledFileDialogsChangeNothing) {
+    const size_t textsBefore = view.statusTexts.size();
+    const size_t setsBefore = view.shownParamSets.size();
+
+    engine->OnButtonClicked(rover_id::kOpenParamFile);
+    engine->OnButtonClicked(rover_id::kSaveParamFile);
+
+    EXPECT_EQ(view.statusTexts.size(), textsBefore);
+    EXPECT_EQ(view.shownParamSets.size(), setsBefore);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+}  // namespace
