@@ -1,5 +1,8 @@
 #include "base/core/BaseSettings.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/Profile.h"
 #include "platform/TextToNumber.h"
 
@@ -33,9 +36,8 @@ BaseSettings LoadBaseSettings(const std::filesystem::path& iniPath) {
 }
 
 void SaveBaseSettings(const BaseSettings& settings, const std::filesystem::path& iniPath) {
-    platform::WritePrivateProfileString(kSection, "VOLT_CALIB", std::to_string(settings.m_nShowVoltCalib),
-                                        iniPath);
-    for (const TextKey& k : kTextKeys) {
-        platform::WritePrivateProfileString(kSection, k.key, settings.*k.member, iniPath);
-    }
+    std::vector<std::pair<std::string, std::string>> entries;
+    entries.emplace_back("VOLT_CALIB", std::to_string(settings.m_nShowVoltCalib));
+    for (const TextKey& k : kTextKeys) entries.emplace_back(k.key, settings.*k.member);
+    platform::WritePrivateProfileStrings(kSection, entries, iniPath);
 }

@@ -1,0 +1,56 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+#include "base/core/BaseLinkEngine.h"
+#include "platform/QueuedFramePoster.h"
+#include "tests/base_engine/RecordingBaseView.h"
+#include "tests/base_engine/ReplyFrames.h"
+#include "tests/base_engine/TestOwnerWindow.h"
+#include "tests/support/TempDir.h"
+
+// An engine on a recording window whose Setting.ini lies in a fresh folder. The test thread is
+// the window thread.
+class BaseEngineTest : public ::testing::Test {
+protected:
+    ~BaseEngineTest() override { DestroyEngine(); }
+
+    /// A new engine, started as the window starts it.
+    void StartEngine() {
+        DestroyEngine();
+        engine = std::make_unique<BaseLinkEngine>(view, owner, poster, IniPath());
+        owner.Attach(engine.get());
+        engine->Start();
+    }
+    void DestroyEngine() {
+        owner.Attach(nullptr);
+        engine.reset();
+    }
+
+    std::filesystem::path IniPath() const { return dir / "Setting.ini"; }
+
+    void Reply(uint8_t result, uint8_t echo, std::initializer_list<std::pair<size_t, uint8_t>> payload = {}) {
+        engine->OnLinkFrame(ReplyFrame(result, echo, payload));
+    }
+    /// The four download pages with all-zero payloads, answered in turn.
+    void CompleteDownload() {
+        for (uint8_t page : {0x11, 0x12, 0x13, 0x14}) Reply(0x00, page);
+    }
+
+    TempDir dir;
+    RecordingBaseView view;
+    QueuedFramePoster poster;
+    TestOwnerWindow owner{poster};
+    std::unique_ptr<BaseLinkEngine> engine;
+};
+
+// The same, started before each test.
+class StartedBaseEngineTest : public BaseEngineTest {
+protected:
+    void SetUp() override { StartEngine(); }
+};
