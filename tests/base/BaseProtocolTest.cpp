@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "base/core/BaseProtocol.h"
@@ -200,6 +201,22 @@ TEST(BaseStatusPage1, VoltageBytesAreLittleEndian) {
     p[6] = 0x39;  // frame bytes 10-11
     p[7] = 0x30;
     EXPECT_EQ(DecodeStatusPage1(p).chargeVoltage, "12.345");
+}
+
+// The volts text must read as "%.3f" of millivolts / 1000 for every 16-bit value.
+TEST(BaseStatusPage1, VoltsMatchThreeDecimalFormattingForEveryValue) {
+    for (uint32_t mv = 0; mv <= 0xFFFF; ++mv) {
+        Payload p{};
+        p[8] = static_cast<uint8_t>(mv);  // frame bytes 12-13
+        p[9] = static_cast<uint8_t>(mv >> 8);
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%.3f", mv / 1000.0);
+        const std::string got = DecodeStatusPage1(p).batteryVoltage;
+        if (got != expected) {
+            ADD_FAILURE() << mv << " shows " << got << ", expected " << expected;
+            break;
+        }
+    }
 }
 
 TEST(BaseStatusPage2, SignedValuesInTableOrder) {
