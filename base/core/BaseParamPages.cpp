@@ -37,7 +37,7 @@ void EncodeParamPage(uint8_t page, const BaseParamSet& set, uint8_t* payload) {
             // The device counts stick modes from 1; "nothing selected" (-1) goes out as 0. Unsigned
             // arithmetic, so a value from a file at the 32-bit limit wraps instead of overflowing.
             payload[general::kJoystickMode] =
-                Low8(static_cast<int32_t>(static_cast<uint32_t>(set.m_combo_joystick_mode) + 1u));
+                static_cast<uint8_t>(static_cast<uint32_t>(set.m_combo_joystick_mode) + 1u);
             payload[general::kNetcard] = Low8(set.m_check_netcard_switch);
             payload[general::kUsbHid] = Low8(set.m_check_usbhid_switch);
             PutLe32(payload + general::kBaseAuxBaud, static_cast<uint32_t>(set.m_edit_base_aux_com_baud));
