@@ -173,12 +173,15 @@ void RoverLinkEngine::OnBnClickedConnect() {
     m_view.SetControlText(rover_id::kFirmwareVersion, "");
     m_view.ShowErrorCodeText("", kColorBlack);
     if (caption == rover_text::kConnect) {
-        // A pending reset command survives: it goes out as soon as the port is open.
+        // The page turns to 0x11 before the port opens: a tick right after the open must not send
+        // an upload that was left pending while disconnected. Nothing is sent while the port is
+        // closed, so a failed open just takes the old page back. A pending reset command survives.
+        const uint8_t pageBefore = m_nPage.exchange(ROVER_PAGE_READ_PARAMS);
         if (m_serialPort.Open(m_com_number)) {
-            m_nPage = ROVER_PAGE_READ_PARAMS;
             m_view.ShowStatusText(kColorBlack, rover_text::kConnecting);
             m_view.SetControlText(rover_id::kConnect, rover_text::kDisconnect);
         } else {
+            m_nPage = pageBefore;
             m_view.ShowStatusText(kColorRed, rover_text::kPortOpenFailed);
         }
         return;
