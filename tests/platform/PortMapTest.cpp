@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "platform/PortMap.h"
+#include "platform/ProfileSections.h"
+#include "platform/UsbId.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+TEST(PortMapTest, ReadsPortsInFileOrderAndLeavesOutWhatNamesNoPort) {
+    TempDir dir;
+    WriteFileBytes(dir / "ports.ini",
+                   "[Ports]\r\n"
+                   "Automatic=0\r\n"
+                   "[COM9]\r\n"
+                   "device=/dev/pts/4\r\n"
+                   "vid=0403\r\n"
+                   "pid=6015\r\n"
+                   "description=Simulated remote controller\r\n"
+                   "[ com12 ]\n"
+                   "device = /dev/ttyUSB3\n"
+                   "vid=10C4\n"
+                   "pid=EA60\n"
+                   "[COM07]\n"
+                   "device=/dev/first\n"
+                   "[COM7]\n"
+                   "device=/dev/second\n"
+                   "[COM5]\n"
+                   "description=no device\n"
+                   "[COM0]\n"
+                   "device=/dev/zero-port\n"
+                   "[COMx]\n"
+                   "device=/dev/not-a-port\n"
+                   "[COM99999999999]\n"
+                   "device=/dev/too-big\n");
+    const PortMap map = ReadPortMap(dir / "ports.ini");
+    EXPECT_FALSE(map.m_bAutomatic);
+    ASSERT_EQ(map.m_ports.size(), 3u);
+    EXPECT_EQ(map.m_ports[0].m_nPort, 9);
+    EXPECT_EQ(map.m_ports[0].m_strDevicePath, "/dev/pts/4");
+    EXPECT_EQ(map.m_ports[0].m_strVid, "0403");
+    EXPECT_EQ(map.m_ports[0].m_strPid, "6015");
+    EXPECT_EQ(map.m_ports[0].m_strDeviceDesc, "Simulated remote controller");
+    EXPECT_EQ(map.m_ports[1].m_nPort, 12);
+    EXPECT_EQ(map.m_ports[1].m_strDevicePath, "/dev/ttyUSB3");
+    EXPECT_EQ(map.m_ports[1].m_strVid, "10c4");
+    EXPECT_EQ(map.m_ports[1].m_strPid, "ea60");
+    EXPECT_EQ(map.m_ports[1].m_strDeviceDesc, "");
+    EXPECT_EQ(map.m_ports[2].m_nPort, 7);
+    EXPECT_EQ(map.m_ports[2].m_strDevicePath, "/dev/first");
+}
+
+TEST(PortMapTest, AutomaticPortsStayOnUnlessSwitchedOff) {
+    struct Case {
+        const char* file;
+        bool automatic;
+    };
+    const Case cases[] = {
+        {nullptr, true},  // no file at all
+        {"[COM3]\ndevice=/dev/pts/1\n", true},
+        {"[Ports]\nAutomatic=1\n", true},
+        {"[ports]\nautomatic = 0 \n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "(missing)");
+        TempDir dir;
+        if (c.file) WriteFileBytes(dir / "ports.ini", c.file);
+        EXPECT_EQ(ReadPortMap(dir / "ports.ini").m_bAutomatic, c.automatic);
+    }
+}
+
+TEST(ProfileSectionsTest, ListsEachSectionOnceInFileOrder) {
+    TempDir dir;
+    WriteFileBytes(dir / "a.ini",
+                   "\xEF\xBB\xBF[Ports]\r\n"
+                   "Automatic=0\r\n"
+                   "  [ COM9 ]  ; comment\r\n"
+                   "key=[not a section]\r\n"
+                   "[ports]\r\n"
+                   "[broken\r\n"
+                   "[COM10]");
+    EXPECT_EQ(platform::GetPrivateProfileSectionNames(dir / "a.ini"),
+              (std::vector<std::string>{"Ports", "COM9", "COM10"}));
+    EXPECT_TRUE(platform::GetPrivateProfileSectionNames(dir / "missing.ini").empty());
+}
+
+TEST(UsbIdTest, NormalisesToFourLowerCaseHexDigits) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0403", "0403"}, {"10C4", "10c4"}, {" ea60 ", "ea60"}, {"0x403", "0403"}, {"1", "0001"},
+        {"", ""},         {"12345", ""},    {"04 03", ""},      {"xyz", ""},       {"0x", ""},
+    };
+    for (const auto& [text, id] : cases) EXPECT_EQ(platform::NormalizeUsbId(text), id) << '"' << text << '"';
+}
+
+}  // namespace
