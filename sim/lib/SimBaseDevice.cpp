@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/core/BaseProtocol.h"
+#include "link/FrameBytes.h"
 
 namespace {
 
@@ -13,10 +14,6 @@ constexpr size_t kReplyPayload = 4;
 constexpr size_t kPageBytes[4] = {45, 48, 48, 9};
 
 bool IsParamPage(int n) { return n >= 1 && n <= 4; }
-
-void PutLe32(SimBaseDevice::Page& page, size_t at, uint32_t value) {
-    for (size_t i = 0; i < 4; ++i) page[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 }  // namespace
 
@@ -37,8 +34,8 @@ SimBaseDevice::Page SimBaseDevice::DefaultParamPage(int n) {
             page[2] = 2;  // stick mode USA (index 1, sent as index + 1)
             page[3] = 0;  // USB network adapter off
             page[4] = 1;  // USB gamepad on
-            PutLe32(page, 5, 115200);
-            PutLe32(page, 9, 115200);
+            frame_bytes::PutLe32(&page[5], 115200);
+            frame_bytes::PutLe32(&page[9], 115200);
             for (uint8_t ch = 0; ch < 16; ++ch) page[13 + ch] = ch;  // channel i driven by source i
             break;
         case 2:
@@ -54,9 +51,9 @@ SimBaseDevice::Page SimBaseDevice::DefaultParamPage(int n) {
             page[16 + 2 * 1 + 1] = 0xFF;
             break;
         case 4:
-            page[0] = 0;                   // LC6600
-            PutLe32(page, 1, 0xC0A8010A);  // 192.168.1.10
-            PutLe32(page, 5, 0xC0A80114);  // 192.168.1.20
+            page[0] = 0;                                 // LC6600
+            frame_bytes::PutLe32(&page[1], 0xC0A8010A);  // 192.168.1.10
+            frame_bytes::PutLe32(&page[5], 0xC0A80114);  // 192.168.1.20
             break;
         default:
             break;

@@ -1,13 +1,8 @@
 #include "sim/lib/SimBaseStatus.h"
 
-namespace {
+#include "link/FrameBytes.h"
 
-void PutLe16(std::array<uint8_t, 48>& payload, size_t at, uint16_t value) {
-    payload[at] = static_cast<uint8_t>(value & 0xFF);
-    payload[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-}  // namespace
+using frame_bytes::PutLe16;
 
 std::array<uint8_t, 48> EncodeSimStatusPage1(const SimBaseStatus& status) {
     std::array<uint8_t, 48> payload{};
@@ -17,18 +12,18 @@ std::array<uint8_t, 48> EncodeSimStatusPage1(const SimBaseStatus& status) {
     payload[3] = status.slaveHardware;
     payload[4] = status.slaveFirmware;
     payload[5] = status.slaveErrors;
-    PutLe16(payload, 6, status.chargeMillivolts);
-    PutLe16(payload, 8, status.batteryMillivolts);
+    PutLe16(&payload[6], status.chargeMillivolts);
+    PutLe16(&payload[8], status.batteryMillivolts);
     payload[10] = status.linkQuality;
-    PutLe16(payload, 11, status.buttons);
+    PutLe16(&payload[11], status.buttons);
     return payload;
 }
 
 std::array<uint8_t, 48> EncodeSimStatusPage2(const SimBaseStatus& status) {
     std::array<uint8_t, 48> payload{};
     for (size_t axis = 0; axis < 6; ++axis) {
-        PutLe16(payload, 2 * axis, static_cast<uint16_t>(status.raw[axis]));
-        PutLe16(payload, 12 + 2 * axis, static_cast<uint16_t>(status.calibrated[axis]));
+        PutLe16(&payload[2 * axis], static_cast<uint16_t>(status.raw[axis]));
+        PutLe16(&payload[12 + 2 * axis], static_cast<uint16_t>(status.calibrated[axis]));
         payload[24 + axis] = static_cast<uint8_t>(status.channels[axis]);
     }
     return payload;

@@ -1,6 +1,6 @@
 #include "sim/lib/SimDevice.h"
 
-#include "sim/lib/SimFrameSeal.h"
+#include "link/FrameBytes.h"
 
 SimDevice::SimDevice(const FrameFormat& format, uint32_t seed) : m_format(format), m_failures(seed) {}
 
@@ -9,7 +9,7 @@ std::optional<std::vector<uint8_t>> SimDevice::Answer(const std::vector<uint8_t>
         request[1] != m_format.requestSync2) {
         return std::nullopt;
     }
-    if (!FrameCrcOk(request)) {
+    if (!frame_bytes::FrameCrcIsGood(request.data(), request.size())) {
         m_log.RecordBadCrc();
         return std::nullopt;
     }
@@ -20,7 +20,7 @@ std::optional<std::vector<uint8_t>> SimDevice::Answer(const std::vector<uint8_t>
         std::lock_guard lock(m_mutex);
         BuildReply(request, reply);
     }
-    SealFrame(reply);
+    frame_bytes::SealFrame(reply.data(), reply.size());
     // Logged after the reply is built, so a test that waits for a request sees its effect.
     m_log.Record(request, request[2], request[m_format.pageByte]);
     return reply;

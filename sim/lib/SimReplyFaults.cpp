@@ -1,7 +1,7 @@
 #include "sim/lib/SimReplyFaults.h"
 
+#include "link/FrameBytes.h"
 #include "sim/lib/SimChance.h"
-#include "sim/lib/SimFrameSeal.h"
 
 SimReplyFaults::SimReplyFaults(const SimFaultOptions& options, uint32_t seed)
     : m_options(options), m_random(seed) {}
@@ -36,7 +36,7 @@ std::vector<uint8_t> SimReplyFaults::Apply(std::vector<uint8_t> reply) {
 
     if (SimChance(m_random, m_options.wrongPageFraction)) {
         reply[3] = WrongPage(reply[3]);
-        SealFrame(reply);
+        frame_bytes::SealFrame(reply.data(), reply.size());
     }
     if (SimChance(m_random, m_options.badCrcFraction)) reply.back() ^= 0xFF;
 
