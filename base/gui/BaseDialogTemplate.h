@@ -1,0 +1,6 @@
+#pragma once
+#include "platform/qt/DialogTemplate.h"
+
+/// The window of KivrelBaseMainPC: 384 x 268 dialog units, every control with its id, kind, text,
+/// items, place and initial style, in creation and tab order.
+const DialogTemplate& BaseDialogTemplate();

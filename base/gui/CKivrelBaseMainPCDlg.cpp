@@ -1,0 +1,212 @@
+#include "base/gui/CKivrelBaseMainPCDlg.h"
+
+#include <QCheckBox>
+
+#include "base/core/BaseControlIds.h"
+#include "base/gui/BaseDialogTemplate.h"
+#include "controls/CProgressBar.h"
+#include "controls/CRvkStaticEx.h"
+#include "platform/qt/ApplicationIcon.h"
+#include "platform/qt/FileNameDialog.h"
+#include "platform/qt/IpAddressEdit.h"
+#include "platform/qt/QtConversions.h"
+#include "platform/qt/RichEditLine.h"
+
+namespace {
+
+const QColor kStatusBackground(230, 220, 240);
+
+// The combo boxes of the set in the order in which they are shown and collected.
+std::array<int, 20> SetCombos() {
+    std::array<int, 20> ids{base_id::kMainComMode, base_id::kOtherComMode, base_id::kJoystickMode,
+                            base_id::kRadioType};
+    for (int r = 0; r < 16; ++r) {
+        ids[4 + static_cast<size_t>(r)] = base_id::SourceCombo(r);
+    }
+    return ids;
+}
+
+FileDialogRequest ParamFileRequest(FileDialogMode mode, const std::string& initialName) {
+    return {mode, QStringLiteral("kvlm file(*.kvlm)"), QStringLiteral("kvlm"), ToQString(initialName)};
+}
+
+}  // namespace
+
+CKivrelBaseMainPCDlg::CKivrelBaseMainPCDlg(IBaseWindowEvents* events, QWidget* parent)
+    : TemplateDialog(BaseDialogTemplate(), parent),
+      m_pEvents(events),
+      m_framePoster(this,
+                    [this](std::vector<uint8_t> frame) {
+                        if (m_pEvents != nullptr) {
+                            m_pEvents->OnLinkFrame(std::move(frame));
+                        }
+                    }),
+      m_progress(new CProgressBar),
+      m_gamepadLabel(new CRvkStaticEx) {
+    setWindowIcon(ApplicationIcon(ApplicationIconKind::RemoteController));
+    BindCustomControl(base_id::kProgress, m_progress);
+    BindCustomControl(base_id::kGamepadData, m_gamepadLabel);
+    ShowEditValues(BaseParamSet{}, kInitialVoltCalib);
+    SetToolTipSource(base_id::kErrorCode, [this] {
+        return m_pEvents != nullptr ? ToQString(m_pEvents->ErrorTooltipText()) : QString();
+    });
+    EnableCommandCtrls(false);
+}
+
+void CKivrelBaseMainPCDlg::OnControlNotify(int id, ControlNotification code) {
+    if (m_pEvents == nullptr) {
+        return;
+    }
+    switch (code) {
+        case ControlNotification::Clicked:
+            // Check boxes all belong to the parameter set; push buttons are commands.
+            if (ControlAs<QCheckBox>(id) != nullptr) {
+                m_pEvents->OnParamControlChanged(id);
+            } else {
+                m_pEvents->OnButtonClicked(id);
+            }
+            break;
+        case ControlNotification::SelectionChanged:
+            m_pEvents->OnParamControlChanged(id);
+            break;
+        case ControlNotification::DropDown:
+            break;
+    }
+}
+
+void CKivrelBaseMainPCDlg::OnEnterKey() {
+    if (m_pEvents != nullptr) {
+        m_pEvents->OnEnterKey();
+    }
+}
+
+void CKivrelBaseMainPCDlg::OnWindowClosing(bool saveSettings) {
+    if (m_pEvents != nullptr) {
+        m_pEvents->OnWindowClosing(saveSettings);
+    }
+}
+
+void CKivrelBaseMainPCDlg::ShowStatusText(ColorRef color, const std::string& text) {
+    auto* status = ControlAs<RichEditLine>(base_id::kStatusLine);
+    status->SetBackgroundColor(kStatusBackground);
+    status->ReplaceText(ToQString(text), ToQColor(color));
+}
+
+void CKivrelBaseMainPCDlg::ShowErrorCodeText(const std::string& text, ColorRef color) {
+    ControlAs<RichEditLine>(base_id::kErrorCode)->ReplaceText(ToQString(text), ToQColor(color));
+}
+
+void CKivrelBaseMainPCDlg::EnableCommandCtrls(bool enable) { EnableControls(base_id::kCommandCtrls, enable); }
+
+void CKivrelBaseMainPCDlg::SetControlText(int id, const std::string& text) {
+    if (id == base_id::kGamepadData) {
+        m_gamepadLabel->SetText(ToQString(text));
+        return;
+    }
+    SetTextOf(id, ToQString(text));
+}
+
+std::string CKivrelBaseMainPCDlg::ControlText(int id) const {
+    if (id == base_id::kGamepadData) {
+        return ToStdString(m_gamepadLabel->Text());
+    }
+    return ToStdString(TextOf(id));
+}
+
+void CKivrelBaseMainPCDlg::ShowVoltCalib(bool show) {
+    ShowControls(std::array{base_id::kCalibVoltage, base_id::kVoltCalibEdit}, show);
+}
+
+bool CKivrelBaseMainPCDlg::AskYesNo(const std::string& title, const std::string& question) {
+    return AskYesNoBox(ToQString(title), ToQString(question));
+}
+
+void CKivrelBaseMainPCDlg::ShowValidationFailure(const ValidationFailure& failure) {
+    ShowWarningBox(ToQString(failure.message));
+    FocusAndSelect(failure.focusId);
+}
+
+std::string CKivrelBaseMainPCDlg::EditText(int id) const { return ToStdString(TextOf(id)); }
+
+BaseEditTexts CKivrelBaseMainPCDlg::EditTexts() const {
+    BaseEditTexts texts;
+    texts.voltCalib = EditText(base_id::kVoltCalibEdit);
+    texts.baseAuxBaud = EditText(base_id::kBaseAuxBaud);
+    texts.roverAuxBaud = EditText(base_id::kRoverAuxBaud);
+    for (int r = 0; r < 16; ++r) {
+        const auto i = static_cast<size_t>(r);
+        texts.minPct[i] = EditText(base_id::MinTravelEdit(r));
+        texts.maxPct[i] = EditText(base_id::MaxTravelEdit(r));
+        texts.trimPct[i] = EditText(base_id::TrimEdit(r));
+        texts.failsafePct[i] = EditText(base_id::FailsafeEdit(r));
+    }
+    return texts;
+}
+
+void CKivrelBaseMainPCDlg::ShowEditValues(const BaseParamSet& set, int32_t voltCalib) {
+    const auto show = [this](int id, int32_t value) { SetTextOf(id, QString::number(value)); };
+    show(base_id::kVoltCalibEdit, voltCalib);
+    show(base_id::kBaseAuxBaud, set.m_edit_base_aux_com_baud);
+    show(base_id::kRoverAuxBaud, set.m_edit_rover_aux_com_baud);
+    for (int r = 0; r < 16; ++r) {
+        const auto i = static_cast<size_t>(r);
+        show(base_id::MinTravelEdit(r), set.m_edit_sbus_ch_min_pct[i]);
+        show(base_id::MaxTravelEdit(r), set.m_edit_sbus_ch_max_pct[i]);
+        show(base_id::TrimEdit(r), set.m_edit_sbus_ch_trim_pct[i]);
+        show(base_id::FailsafeEdit(r), set.m_edit_sbus_failsafe_data_pct[i]);
+    }
+}
+
+void CKivrelBaseMainPCDlg::SetChecked(int id, int32_t value) {
+    // A two-state box shows any nonzero flag as checked; it is collected back as 1.
+    ControlAs<QCheckBox>(id)->setChecked(value != 0);
+}
+
+int32_t CKivrelBaseMainPCDlg::Checked(int id) const { return ControlAs<QCheckBox>(id)->isChecked() ? 1 : 0; }
+
+void CKivrelBaseMainPCDlg::ShowParamSet(const BaseParamSet& set, int32_t voltCalib) {
+    // Only user actions notify (clicked, activated), so none of this starts an upload.
+    ShowEditValues(set, voltCalib);
+    ControlAs<IpAddressEdit>(base_id::kSelfIp)->SetAddress(set.m_self_ip_addr);
+    ControlAs<IpAddressEdit>(base_id::kDestIp)->SetAddress(set.m_dest_ip_addr);
+    SetChecked(base_id::kNetcardSwitch, set.m_check_netcard_switch);
+    SetChecked(base_id::kUsbHidSwitch, set.m_check_usbhid_switch);
+    for (size_t r = 0; r < 16; ++r) {
+        SetChecked(base_id::kReverseCheck[r], set.m_check_sbus_ch_rev[r]);
+    }
+    for (size_t r = 0; r < 16; ++r) {
+        SetChecked(base_id::kFailsafeCheck[r], set.m_check_sbus_failsafe_flag[r]);
+    }
+    const std::array<int32_t, 4> general = {set.m_combo_main_com_mode, set.m_combo_other_com_mode,
+                                            set.m_combo_joystick_mode, set.m_combo_radio_type};
+    const std::array<int, 20> combos = SetCombos();
+    for (size_t i = 0; i < combos.size(); ++i) {
+        SelectComboItem(combos[i], i < 4 ? general[i] : set.m_combo_sbus_ch_map[i - 4]);
+    }
+}
+
+void CKivrelBaseMainPCDlg::CollectParamSet(BaseParamSet& set) const {
+    set.m_self_ip_addr = ControlAs<IpAddressEdit>(base_id::kSelfIp)->Address();
+    set.m_dest_ip_addr = ControlAs<IpAddressEdit>(base_id::kDestIp)->Address();
+    set.m_check_netcard_switch = Checked(base_id::kNetcardSwitch);
+    set.m_check_usbhid_switch = Checked(base_id::kUsbHidSwitch);
+    for (size_t r = 0; r < 16; ++r) {
+        set.m_check_sbus_ch_rev[r] = Checked(base_id::kReverseCheck[r]);
+        set.m_check_sbus_failsafe_flag[r] = Checked(base_id::kFailsafeCheck[r]);
+    }
+    set.m_combo_main_com_mode = SelectedComboItem(base_id::kMainComMode);
+    set.m_combo_other_com_mode = SelectedComboItem(base_id::kOtherComMode);
+    set.m_combo_joystick_mode = SelectedComboItem(base_id::kJoystickMode);
+    set.m_combo_radio_type = SelectedComboItem(base_id::kRadioType);
+    for (int r = 0; r < 16; ++r) {
+        set.m_combo_sbus_ch_map[static_cast<size_t>(r)] = SelectedComboItem(base_id::SourceCombo(r));
+    }
+}
+
+std::optional<std::filesystem::path> CKivrelBaseMainPCDlg::AskOpenParamFile(const std::string& initialName) {
+    return AskFileName(this, ParamFileRequest(FileDialogMode::Open, initialName));
+}
+
+std::optional<std::filesystem::path> CKivrelBaseMainPCDlg::AskSaveParamFile(const std::string& initialName) {
+    return AskFileName(this, ParamFileRequest(FileDialogMode::Save, initialName));
+}

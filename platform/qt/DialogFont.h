@@ -1,0 +1,7 @@
+#pragma once
+#include <QFont>
+#include <string>
+
+/// The dialog font: family at pointSize, falling back to a monospace face and then to a
+/// monospace CJK face, so that the Chinese captions never show as boxes.
+QFont DialogFont(const std::string& family, int pointSize);

@@ -1,0 +1,125 @@
+#include "platform/qt/IpAddressEdit.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace {
+constexpr int kOctetMax = 255;
+}
+
+IpAddressEdit::IpAddressEdit(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(0);
+    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this);
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (i > 0) {
+            auto* dot = new QLabel(QStringLiteral("."), this);
+            dot->setAlignment(Qt::AlignCenter);
+            layout->addWidget(dot);
+        }
+        auto* field = new QLineEdit(this);
+        field->setFrame(false);
+        field->setAlignment(Qt::AlignCenter);
+        field->setValidator(digits);
+        field->setMaxLength(3);
+        field->installEventFilter(this);
+        // Only the first field takes Tab: the whole control is one stop in the dialog's tab order.
+        field->setFocusPolicy(i == 0 ? Qt::StrongFocus : Qt::ClickFocus);
+        connect(field, &QLineEdit::textEdited, this, [this, i] { OnFieldEdited(static_cast<int>(i)); });
+        layout->addWidget(field, 1);
+        m_fields[i] = field;
+    }
+    setFocusProxy(m_fields[0]);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+uint32_t IpAddressEdit::Address() const {
+    uint32_t address = 0;
+    for (const QLineEdit* field : m_fields) {
+        address = (address << 8) | static_cast<uint32_t>(field->text().toInt());  // blank gives 0
+    }
+    return address;
+}
+
+void IpAddressEdit::SetAddress(uint32_t address) {
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        m_fields[i]->setText(QString::number((address >> (24 - 8 * i)) & 0xFF));
+    }
+}
+
+void IpAddressEdit::ClearAddress() {
+    for (QLineEdit* field : m_fields) {
+        field->clear();
+    }
+}
+
+bool IpAddressEdit::IsBlank() const {
+    for (const QLineEdit* field : m_fields) {
+        if (!field->text().isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void IpAddressEdit::OnFieldEdited(int index) {
+    QLineEdit* field = Field(index);
+    // An octet above 255 is corrected to 255 as it is typed, so the control never holds one.
+    if (field->text().toInt() > kOctetMax) {
+        field->setText(QString::number(kOctetMax));
+    }
+    if (field->text().size() == 3 && field->cursorPosition() == 3 && index < 3) {
+        FocusField(index + 1);
+    }
+}
+
+void IpAddressEdit::FocusField(int index) {
+    QLineEdit* field = Field(index);
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+}
+
+int IpAddressEdit::IndexOf(QObject* field) const {
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i] == field) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
+    const int index = IndexOf(watched);
+    if (index < 0 || event->type() != QEvent::KeyPress) {
+        return QFrame::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QLineEdit* field = Field(index);
+    // The dot moves on to the next octet, as typing an address from left to right expects.
+    if (key->text() == QStringLiteral(".") && index < 3) {
+        if (!field->text().isEmpty()) {
+            FocusField(index + 1);
+        }
+        return true;
+    }
+    if (key->key() == Qt::Key_Backspace && field->text().isEmpty() && index > 0) {
+        FocusField(index - 1);
+        return true;
+    }
+    if (key->key() == Qt::Key_Left && field->cursorPosition() == 0 && index > 0) {
+        FocusField(index - 1);
+        return true;
+    }
+    if (key->key() == Qt::Key_Right && field->cursorPosition() == field->text().size() && index < 3) {
+        FocusField(index + 1);
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
