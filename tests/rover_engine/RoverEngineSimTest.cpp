@@ -57,6 +57,7 @@ protected:
         view.statusTexts.clear();
         engine->OnButtonClicked(rover_id::kConnect);
         ASSERT_EQ(view.Text(rover_id::kConnect), "断开设备");
+        ASSERT_TRUE(engine->IsPortOpen());
         ASSERT_TRUE(owner.PumpUntil([&] { return Shown({kBlack, "参数下载成功"}); }));
     }
 
@@ -203,6 +204,7 @@ TEST_F(RoverSimTest, SilentRoverKeepsTheConnectTextAndDisconnectResetsTheLink) {
 
     engine->OnButtonClicked(rover_id::kConnect);
 
+    EXPECT_FALSE(engine->IsPortOpen());
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
     EXPECT_EQ(view.Text(rover_id::kConnect), "连接设备");
     EXPECT_EQ(engine->Command(), 0x00);
@@ -219,6 +221,7 @@ TEST_F(RoverSimTest, ChangingThePortWhileConnectedDisconnectsAtOnce) {
     view.selectedPort = 1;
     engine->OnPortSelectionChanged();
 
+    EXPECT_FALSE(engine->IsPortOpen());
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
     EXPECT_EQ(view.Text(rover_id::kConnect), "连接设备");
     EXPECT_EQ(engine->ComNumber(), 5);
