@@ -4,10 +4,10 @@
 add_library(kivrel_settings INTERFACE)
 target_compile_features(kivrel_settings INTERFACE cxx_std_20)
 target_compile_options(kivrel_settings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Werror)
-# GCC 12 at -O3 reports -Wrestrict and -Warray-bounds falsely inside inlined std::string and
+# GCC 12 at -O3 reports -Wrestrict, -Warray-bounds and -Wstringop-* falsely inside inlined std::string and
 # std::vector code (GCC bugs 105651, 107852); the sanitizer build still checks bounds for real.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(kivrel_settings INTERFACE -Wno-restrict -Wno-array-bounds)
+  target_compile_options(kivrel_settings INTERFACE -Wno-restrict -Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow)
 endif()
 target_include_directories(kivrel_settings INTERFACE ${PROJECT_SOURCE_DIR})
 target_link_libraries(kivrel_settings INTERFACE Threads::Threads)
