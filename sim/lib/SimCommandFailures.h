@@ -14,7 +14,6 @@ public:
     void Script(uint8_t command, uint32_t count) { m_scripted[command] = count; }
     /// Fraction 0 to 1 of the remaining command requests answered as failed.
     void SetFraction(double fraction);
-    double Fraction() const { return m_fraction; }
 
     /// Whether this request's command fails; uses up one scripted failure.
     bool NextFails(uint8_t command);

@@ -135,6 +135,7 @@ std::string SimHelpText() {
            "  --wrong-page F       replies that echo a wrong page\n"
            "  --fail-commands F    commands answered as failed (bit 7 set)\n"
            "  --noise F            replies preceded by random bytes\n"
-           "  --unplug-after S     the device goes away after S seconds; SIGUSR1 unplugs it at once\n"
+           "  --unplug-after S     the device goes away after S seconds and kivrel-sim ends;\n"
+           "                       SIGUSR1 unplugs it at once\n"
            "  --help               this text\n";
 }

@@ -182,7 +182,6 @@ TEST(SimulatedDevice, UnplugMakesThePortVanishAndTheProgramsWriteFail) {
     SimulatedDevice sim(SimKind::Base, Quiet());
     ASSERT_TRUE(sim.Start());
     const int com = sim.ComNumber();
-    const std::string path = sim.SlavePath();
     auto link = ProgramLink::Base();
     ASSERT_TRUE(link->Open(com));
     ASSERT_TRUE(link->Exchange(BaseRequest(0, 0, 0x21)).has_value());
@@ -191,8 +190,6 @@ TEST(SimulatedDevice, UnplugMakesThePortVanishAndTheProgramsWriteFail) {
     EXPECT_FALSE(sim.IsPlugged());
     EXPECT_EQ(platform::GetPrivateProfileString("COM" + std::to_string(com), "device", "<none>", map.Path()),
               "<none>");
-    EXPECT_EQ(open(path.c_str(), O_RDWR | O_NOCTTY), -1);
-    EXPECT_EQ(errno, ENOENT);
 
     EXPECT_FALSE(link->Exchange(BaseRequest(0, 0, 0x22), 200ms).has_value());
     EXPECT_FALSE(link->Port().IsOpen()) << "the failed write closed the port";
@@ -208,10 +205,16 @@ TEST(SimulatedDevice, UnplugsByItselfAfterTheGivenTime) {
     SimulatedDevice sim(SimKind::Rover, options);
     ASSERT_TRUE(sim.Start());
     const std::string section = "COM" + std::to_string(sim.ComNumber());
+    const int program = open(sim.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(program, 0);
     EXPECT_TRUE(sim.IsPlugged());
     ASSERT_TRUE(WaitUntil([&] { return !sim.IsPlugged(); }));
     EXPECT_EQ(platform::GetPrivateProfileString(section, "device", "<none>", map.Path()), "<none>");
-    EXPECT_FALSE(std::filesystem::exists(sim.SlavePath()));
+    // A pulled cable: what the program still holds fails.
+    const uint8_t byte = 0;
+    EXPECT_EQ(write(program, &byte, 1), -1);
+    EXPECT_EQ(errno, EIO);
+    close(program);
 
     // Started again, it is a fresh device on a fresh pty.
     ASSERT_TRUE(sim.Start());
