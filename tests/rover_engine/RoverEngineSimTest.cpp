@@ -234,6 +234,27 @@ TEST_F(RoverSimTest, ChangingThePortWhileConnectedDisconnectsAtOnce) {
     ConnectAndDownload();
 }
 
+TEST_F(RoverSimTest, UnpluggedRoverReportsOneWriteErrorAndTheNextClickDisconnects) {
+    StartEngine();
+    ConnectAndDownload();
+
+    sim.Unplug();
+    ASSERT_TRUE(owner.PumpUntil([&] { return !owner.ErrorBoxes().empty(); }));
+    const auto boxes = owner.ErrorBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Application Error");
+    EXPECT_EQ(boxes[0].text.rfind("WriteFile() Failed with the following error:\r\n", 0), 0u)
+        << boxes[0].text;
+    EXPECT_FALSE(engine->IsPortOpen());
+    EXPECT_EQ(view.Text(rover_id::kConnect), "断开设备");
+
+    engine->OnButtonClicked(rover_id::kConnect);
+    EXPECT_EQ(view.Text(rover_id::kConnect), "连接设备");
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
+    EXPECT_EQ(engine->Page(), 0x11);
+    EXPECT_EQ(owner.ErrorBoxes().size(), 1u);
+}
+
 TEST_F(RoverSimTest, NoisyLineStillDownloadsAndUploads) {
     sim.Faults().SetBadCrcFraction(0.3);
     sim.Faults().SetWrongPageFraction(0.3);
