@@ -2,6 +2,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
+#include <set>
+#include <thread>
+
 #include "platform/Profile.h"
 #include "sim/lib/SimPortRegistration.h"
 #include "tests/support/FileBytes.h"
@@ -120,4 +124,28 @@ TEST_F(SimPortRegistrationTest, CreatesAMissingMapFileAndFolder) {
     std::string error;
     ASSERT_TRUE(registration.Register({0, "/dev/pts/6", "0403", "6015", "x"}, error)) << error;
     EXPECT_EQ(Key("COM20", "device", map), "/dev/pts/6");
+}
+
+TEST_F(SimPortRegistrationTest, SimulatorsStartedTogetherGetDifferentNumbers) {
+    constexpr int kCount = 8;
+    std::vector<std::unique_ptr<SimPortRegistration>> registrations;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kCount; ++i) registrations.push_back(std::make_unique<SimPortRegistration>(m_map));
+    for (int i = 0; i < kCount; ++i) {
+        threads.emplace_back([&, i] {
+            std::string error;
+            EXPECT_TRUE(registrations[static_cast<size_t>(i)]->Register(
+                {0, "/dev/pts/" + std::to_string(100 + i), "", "", "x"}, error))
+                << error;
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    std::set<int> numbers;
+    for (const auto& registration : registrations) {
+        numbers.insert(registration->ComNumber());
+        EXPECT_EQ(
+            Key("COM" + std::to_string(registration->ComNumber()), "device", m_map).rfind("/dev/pts/1", 0),
+            0u);
+    }
+    EXPECT_EQ(numbers, (std::set<int>{20, 21, 22, 23, 24, 25, 26, 27}));
 }
