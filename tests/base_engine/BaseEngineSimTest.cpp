@@ -200,11 +200,26 @@ TEST_F(SimEngineTest, ConnectWithoutAMatchingPortFailsInRed) {
     std::filesystem::remove(IniPath());
     StartEngine();
     sim.Stop();
+    view.controlTexts[1164] = "[3][2]";
+    view.controlTexts[1163] = "[1.3][2.0]";
+    view.errorCode = {kRed, "[0x01][0x00]"};
     engine->OnButtonClicked(1002);
+    EXPECT_EQ(view.ControlText(1164), "");  // a connect clears the version and error boxes first
+    EXPECT_EQ(view.ControlText(1163), "");
+    EXPECT_EQ(view.errorCode, (StatusText{kBlack, ""}));
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "串口打开失败!请确认已连接USB。"}));
     EXPECT_EQ(view.ControlText(1002), "连接设备");
     EXPECT_EQ(engine->Page(), 0x11);
     EXPECT_EQ(view.commandCtrlsEnabled, false);
+}
+
+TEST_F(SimEngineTest, UploadStartedBeforeConnectingGivesWayToTheDownload) {
+    engine->OnEnterKey();
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在上传参数..."}));
+    EXPECT_EQ(engine->Page(), 0x01);
+    ConnectAndDownload();
+    EXPECT_EQ(view.commandCtrlsEnabled, true);
+    for (uint8_t page : {0x01, 0x02, 0x03, 0x04}) EXPECT_EQ(sim.Log().PageCount(page), 0u);
 }
 
 TEST_F(SimEngineTest, SettingsInUpperCaseFindAConverterListedInLowerCase) {
