@@ -92,7 +92,7 @@ private:
     // changes it; a plain struct shared that way is a data race. So every write of the window
     // thread and the sender's encoding hold this lock, each only for the copy itself. Reads on the
     // window thread need no lock: no other thread writes the set.
-    mutable std::mutex m_paramMutex;
+    std::mutex m_paramMutex;
     BaseParamSet m_paramSet;
 
     // Read by the sender on every tick.
