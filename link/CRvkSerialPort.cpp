@@ -79,9 +79,7 @@ bool CRvkSerialPort::Open(int number) {
     }
     const std::string device = DevicePathOfComPort(number);
     const int fd = device.empty() ? -1 : open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    // TIOCEXCL stands for the "no sharing" of the Windows open: a second open of the tty fails.
-    if (fd < 0 || ioctl(fd, TIOCEXCL) != 0) {
-        CloseDescriptor(fd);
+    if (fd < 0) {
         Close();
         return false;
     }
@@ -93,7 +91,14 @@ bool CRvkSerialPort::Open(int number) {
         return false;
     };
     termios tio{};
+    // A mapped path that is no terminal opens, but has no line settings to read.
     if (tcgetattr(fd, &tio) != 0) return fail("GetCommState()");
+    // TIOCEXCL stands for the "no sharing" of the Windows open: a second open of the tty fails.
+    if (ioctl(fd, TIOCEXCL) != 0) {
+        CloseDescriptor(fd);
+        Close();
+        return false;
+    }
     MakeLineSettings(tio);
     if (tcsetattr(fd, TCSANOW, &tio) != 0) return fail("SetCommState()");
     // A device without modem-control lines (a pseudo-terminal) answers ENOTTY: nothing to switch on.

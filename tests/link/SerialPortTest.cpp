@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <numeric>
@@ -14,6 +15,7 @@
 #include "link/CRvkSerialPort.h"
 #include "tests/link/RecordingOwner.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestPortMap.h"
 
 using namespace std::chrono_literals;
@@ -98,6 +100,25 @@ TEST_F(SerialPortTest, OpenOfAbsentPortFailsWithoutBox) {
         EXPECT_FALSE(port.ReaderAlive());
     }
     EXPECT_TRUE(owner.Boxes().empty());
+}
+
+TEST_F(SerialPortTest, DeviceThatIsNoTerminalFailsWithOneBoxNamingTheStep) {
+    TempDir dir;
+    const auto notATerminal = dir / "plain-file";
+    std::ofstream(notATerminal) << "not a tty";
+    map.Register(kPort, notATerminal.string());
+
+    EXPECT_FALSE(port.Open(kPort));
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(port.ReaderAlive());
+    const auto boxes = owner.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Application Error");
+    EXPECT_EQ(boxes[0].text,
+              "GetCommState() Failed with the following error:\r\nInappropriate ioctl for device");
+    // The failed device did not spoil the port: a real one opens afterwards.
+    map.Register(kPort, pty.SlavePath());
+    EXPECT_TRUE(port.Open(kPort));
 }
 
 TEST_F(SerialPortTest, OpenSetsRaw115200EightNoneOne) {
