@@ -195,7 +195,7 @@ QString TemplateDialog::TextOf(int id) const {
     if (auto* combo = dynamic_cast<QComboBox*>(widget)) {
         return combo->currentText();
     }
-    if (auto* ip = dynamic_cast<IpAddressEdit*>(widget)) {
+    if (auto* ip = dynamic_cast<IpAddressEdit*>(widget); ip != nullptr && !ip->IsBlank()) {
         const uint32_t a = ip->Address();
         return QStringLiteral("%1.%2.%3.%4")
             .arg(a >> 24)

@@ -38,7 +38,7 @@ public:
     const std::vector<std::pair<ControlTemplate, QWidget*>>& Controls() const { return m_ordered; }
     const DialogBaseUnits& BaseUnits() const { return m_units; }
 
-    /// Caption, edit text, label text, selected combo text or dotted address, by id.
+    /// Caption, edit text, label text, combo text or dotted address (empty when blank), by id.
     QString TextOf(int id) const;
     void SetTextOf(int id, const QString& text);
     /// Replaces the entries of combo box id (kept in text order when its template says sorted);
