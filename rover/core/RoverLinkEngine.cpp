@@ -52,7 +52,7 @@ void RoverLinkEngine::OnButtonClicked(int id) {
             OnBnClickedSaveParamFile();
             break;
         default:
-            // 1031 and 1032 belong to the firmware upgrade, which is not part of this engine.
+            // 1031 and 1032 belong to the firmware upgrade, which this engine does not handle.
             break;
     }
 }
