@@ -150,7 +150,11 @@ bool CRvkSerialPort::CloseHandles() {
     int eventError = 0;
     {
         std::lock_guard lock(m_csComm);
-        commError = CloseDescriptor(m_hComm.exchange(-1));
+        const int comm = m_hComm.exchange(-1);
+        // A pty's tty outlives our descriptor while its master is open, and the exclusive flag
+        // with it: without this, a user other than root could not open the port again.
+        if (comm >= 0) ioctl(comm, TIOCNXCL);
+        commError = CloseDescriptor(comm);
         eventError = CloseDescriptor(std::exchange(m_hThreadExitEvent, -1));
     }
     // Each handle counts as closed before its failure is shown, so nothing is closed twice.

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -189,6 +192,24 @@ TEST_F(SerialPortTest, ReopenAndRepeatedCloseAreHarmless) {
     EXPECT_FALSE(port.IsOpen());
     EXPECT_FALSE(port.ReaderAlive());
     EXPECT_TRUE(owner.Boxes().empty());
+}
+
+// The tty's exclusive flag, read through a descriptor of the test's own (root may open it anyway).
+int ExclusiveFlag(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int flag = -1;
+    if (ioctl(fd, TIOCGEXCL, &flag) != 0) flag = -1;
+    close(fd);
+    return flag;
+}
+
+TEST_F(SerialPortTest, OpenHoldsThePortExclusivelyAndCloseReleasesIt) {
+    ASSERT_TRUE(port.Open(kPort));
+    EXPECT_EQ(ExclusiveFlag(pty.SlavePath()), 1);
+    port.Close();
+    // A pty outlives the program's descriptor; a flag left set would lock other users out.
+    EXPECT_EQ(ExclusiveFlag(pty.SlavePath()), 0);
 }
 
 TEST_F(SerialPortTest, WriteWhileClosedSendsNothing) {
