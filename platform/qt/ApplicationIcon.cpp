@@ -21,13 +21,16 @@ void DrawRemoteController(QPainter& painter, qreal s) {
 // A rover: a body on two wheels with an antenna.
 void DrawRover(QPainter& painter, qreal s) {
     painter.setPen(QPen(QColor(240, 240, 240), s * 0.05, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(s * 0.30, s * 0.40), QPointF(s * 0.22, s * 0.14));
+    painter.drawLine(QPointF(s * 0.30, s * 0.36), QPointF(s * 0.22, s * 0.12));
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(240, 240, 240));
-    painter.drawRoundedRect(QRectF(s * 0.14, s * 0.38, s * 0.72, s * 0.26), s * 0.06, s * 0.06);
-    painter.setBrush(QColor(20, 120, 60));
-    painter.drawEllipse(QPointF(s * 0.30, s * 0.70), s * 0.11, s * 0.11);
-    painter.drawEllipse(QPointF(s * 0.70, s * 0.70), s * 0.11, s * 0.11);
+    painter.drawRoundedRect(QRectF(s * 0.12, s * 0.34, s * 0.76, s * 0.24), s * 0.06, s * 0.06);
+    for (const qreal x : {0.30, 0.70}) {
+        painter.setBrush(QColor(240, 240, 240));
+        painter.drawEllipse(QPointF(s * x, s * 0.74), s * 0.13, s * 0.13);
+        painter.setBrush(QColor(20, 120, 60));
+        painter.drawEllipse(QPointF(s * x, s * 0.74), s * 0.05, s * 0.05);
+    }
 }
 
 QPixmap DrawIcon(ApplicationIconKind kind, int size) {
