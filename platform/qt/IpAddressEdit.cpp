@@ -54,12 +54,6 @@ void IpAddressEdit::SetAddress(uint32_t address) {
     }
 }
 
-void IpAddressEdit::ClearAddress() {
-    for (QLineEdit* field : m_fields) {
-        field->clear();
-    }
-}
-
 bool IpAddressEdit::IsBlank() const {
     for (const QLineEdit* field : m_fields) {
         if (!field->text().isEmpty()) {

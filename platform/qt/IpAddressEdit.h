@@ -15,8 +15,6 @@ public:
     uint32_t Address() const;
     /// Shows all four octets of address.
     void SetAddress(uint32_t address);
-    /// Empties all four fields.
-    void ClearAddress();
     bool IsBlank() const;
     QLineEdit* Field(int index) const { return m_fields.at(static_cast<size_t>(index)); }
 

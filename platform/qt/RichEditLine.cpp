@@ -1,11 +1,9 @@
 #include "platform/qt/RichEditLine.h"
 
-#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
 RichEditLine::RichEditLine(QWidget* parent) : QTextEdit(parent) {
-    setReadOnly(true);
     setAcceptRichText(false);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
@@ -21,20 +19,7 @@ void RichEditLine::ReplaceText(const QString& text, const QColor& color) {
     clear();
     QTextCharFormat format;
     format.setForeground(color);
-    QTextCursor cursor(document());
-    cursor.select(QTextCursor::Document);
-    cursor.setCharFormat(format);
-    cursor.insertText(text, format);
-}
-
-QColor RichEditLine::TextColor() const {
-    const QTextBlock block = document()->firstBlock();
-    if (block.length() <= 1) {
-        return {};
-    }
-    QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::NextCharacter);  // the format of the character before the cursor
-    return cursor.charFormat().foreground().color();
+    QTextCursor(document()).insertText(text, format);
 }
 
 void RichEditLine::SetBackgroundColor(const QColor& color) {

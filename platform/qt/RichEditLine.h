@@ -2,16 +2,14 @@
 #include <QColor>
 #include <QTextEdit>
 
-// The one-line rich edit: read-only coloured text in a sunken box, scrolled sideways when longer
-// than the box, never wrapped.
+// The one-line rich edit: coloured text in a sunken box, scrolled sideways when longer than the
+// box, never wrapped.
 class RichEditLine : public QTextEdit {
 public:
     explicit RichEditLine(QWidget* parent = nullptr);
 
     /// Replaces the whole content by text, drawn in color.
     void ReplaceText(const QString& text, const QColor& color);
-    /// The colour of the first character, or an invalid colour when the line is empty.
-    QColor TextColor() const;
     /// The box's background, in every state (enabled, disabled, inactive).
     void SetBackgroundColor(const QColor& color);
     QColor BackgroundColor() const;

@@ -142,7 +142,7 @@ QWidget* TemplateDialog::CreateControl(const ControlTemplate& control) {
             return widget;
         case ControlKind::RichLine: {
             auto* rich = new RichEditLine(this);
-            rich->setReadOnly(true);
+            rich->setReadOnly(readOnly);
             rich->setPlainText(text);
             widget = rich;
             break;

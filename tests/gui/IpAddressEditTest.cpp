@@ -44,9 +44,6 @@ TEST(IpAddressEditTest, StartsBlankAndShowsAllFourOctetsOfAValue) {
     ip.SetAddress(0xC0A80114u);
     EXPECT_EQ(ip.Field(0)->text(), "192");
     EXPECT_EQ(ip.Field(3)->text(), "20");
-    ip.ClearAddress();
-    EXPECT_TRUE(ip.IsBlank());
-    EXPECT_EQ(ip.Address(), 0u);
 }
 
 TEST(IpAddressEditTest, TypingKeepsOctetsInRangeAndMovesOn) {
