@@ -11,8 +11,8 @@
 #include "platform/QueuedFramePoster.h"
 #include "tests/base_engine/RecordingBaseView.h"
 #include "tests/base_engine/ReplyFrames.h"
-#include "tests/base_engine/TestOwnerWindow.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestOwnerWindow.h"
 
 // An engine on a recording window whose Setting.ini lies in a fresh folder. The test thread is
 // the window thread.
@@ -28,7 +28,7 @@ protected:
         engine->Start();
     }
     void DestroyEngine() {
-        owner.Attach(nullptr);
+        owner.Detach();
         engine.reset();
     }
 

@@ -33,7 +33,7 @@ protected:
     void TearDown() override { DestroyEngine(); }
 
     bool WaitForStatus(const std::string& text) {
-        return owner.RunUntil([&] { return view.LastStatus().text == text; });
+        return owner.PumpUntil([&] { return view.LastStatus().text == text; });
     }
     void ConnectAndDownload() {
         engine->OnButtonClicked(1002);
@@ -76,7 +76,7 @@ TEST_F(SimEngineTest, ConnectDownloadsTheSetThenPollsBothStatusPagesInTurn) {
     EXPECT_EQ(view.commandCtrlsEnabled, true);
 
     ASSERT_TRUE(
-        owner.RunUntil([&] { return sim.Log().PageCount(0x22) >= 3 && view.ControlText(1301) == "-100"; }));
+        owner.PumpUntil([&] { return sim.Log().PageCount(0x22) >= 3 && view.ControlText(1301) == "-100"; }));
     EXPECT_EQ(view.ControlText(1165), "12.345");
     EXPECT_EQ(view.ControlText(1163), "[1.3][2.0]");
     EXPECT_EQ(view.ControlText(1164), "[3][2]");
@@ -124,7 +124,7 @@ TEST_F(SimEngineTest, ComboChangeUploadsTheFourPages) {
 
     // Then back to the status pages.
     const size_t polled = sim.Log().PageCount(0x22);
-    EXPECT_TRUE(owner.RunUntil([&] { return sim.Log().PageCount(0x22) > polled; }));
+    EXPECT_TRUE(owner.PumpUntil([&] { return sim.Log().PageCount(0x22) > polled; }));
 }
 
 struct SimCommandCase {
@@ -186,7 +186,7 @@ TEST_F(SimEngineTest, VoltageCalibrationRefusedAt8000SendsNothing) {
     ASSERT_EQ(view.validationFailures.size(), 1u);
     EXPECT_EQ(view.validationFailures[0].message, "Enter an integer between 9000 and 15000.");
     const size_t sent = sim.Log().TotalCount();
-    ASSERT_TRUE(owner.RunUntil([&] { return sim.Log().TotalCount() >= sent + 10; }));
+    ASSERT_TRUE(owner.PumpUntil([&] { return sim.Log().TotalCount() >= sent + 10; }));
     EXPECT_EQ(sim.Log().CommandCount(3), 0u);
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "参数下载成功"}));
 }
@@ -240,10 +240,10 @@ TEST_F(SimEngineTest, SettingsInUpperCaseFindAConverterListedInLowerCase) {
 
 TEST_F(SimEngineTest, UnplugWhilePollingShowsOneErrorBoxAndTwoClicksReconnect) {
     ConnectAndDownload();
-    ASSERT_TRUE(owner.RunUntil([&] { return sim.Log().PageCount(0x22) >= 2; }));
+    ASSERT_TRUE(owner.PumpUntil([&] { return sim.Log().PageCount(0x22) >= 2; }));
     sim.Unplug();
-    ASSERT_TRUE(owner.RunUntil([&] { return !owner.ErrorBoxes().empty(); }));
-    owner.RunUntil([] { return false; }, std::chrono::milliseconds(200));  // ticks that find the port closed
+    ASSERT_TRUE(owner.PumpUntil([&] { return !owner.ErrorBoxes().empty(); }));
+    owner.PumpUntil([] { return false; }, std::chrono::milliseconds(200));  // ticks that find the port closed
     const std::vector<TestOwnerWindow::ErrorBox> boxes = owner.ErrorBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Application Error");

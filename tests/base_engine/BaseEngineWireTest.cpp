@@ -60,7 +60,7 @@ TEST_F(WireTest, StatusRequestAfterAnUploadCarriesTheLastVideoAndFailsafePageByt
         if (page >= 0x01 && page <= 0x04) {
             const std::vector<uint8_t> reply = ReplyFrame(0x00, page);
             ASSERT_TRUE(device.WriteToProgram(reply.data(), reply.size()));
-            ASSERT_TRUE(owner.RunUntil([&] { return engine->Page() != page; }));
+            ASSERT_TRUE(owner.PumpUntil([&] { return engine->Page() != page; }));
         }
     }
     EXPECT_EQ(view.LastStatus().text, "参数上传成功");

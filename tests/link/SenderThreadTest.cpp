@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "link/SenderThread.h"
-#include "tests/link/RecordingOwner.h"
+#include "tests/support/TestOwnerWindow.h"
 
 using namespace std::chrono_literals;
 
@@ -91,7 +91,7 @@ TEST(SenderThreadTest, KillTimerStopsTicksButNotTheThread) {
 }
 
 TEST(SenderThreadTest, ExitWinsOverAPendingTickAndStopKeepsTheWindowResponsive) {
-    RecordingOwner window;  // made on this thread, which is therefore the window thread
+    TestOwnerWindow window;  // made on this thread, which is therefore the window thread
     SenderThread sender;
     std::atomic<int> ticks{0};
     std::promise<void> dispatched;

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "link/CRvkSerialPort.h"
-#include "tests/link/RecordingOwner.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestOwnerWindow.h"
 #include "tests/support/TestPortMap.h"
 
 using namespace std::chrono_literals;
@@ -87,7 +87,7 @@ protected:
 
     TestPortMap map;
     PtyPair pty;
-    RecordingOwner owner;
+    TestOwnerWindow owner;
     Receiver receiver;
     CRvkSerialPort port;  // declared last: closed before what its reader uses goes away
 };
@@ -102,7 +102,7 @@ TEST_F(SerialPortTest, OpenOfAbsentPortFailsWithoutBox) {
         EXPECT_FALSE(port.IsOpen());
         EXPECT_FALSE(port.ReaderAlive());
     }
-    EXPECT_TRUE(owner.Boxes().empty());
+    EXPECT_TRUE(owner.ErrorBoxes().empty());
 }
 
 TEST_F(SerialPortTest, DeviceThatIsNoTerminalFailsWithOneBoxNamingTheStep) {
@@ -114,7 +114,7 @@ TEST_F(SerialPortTest, DeviceThatIsNoTerminalFailsWithOneBoxNamingTheStep) {
     EXPECT_FALSE(port.Open(kPort));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_FALSE(port.ReaderAlive());
-    const auto boxes = owner.Boxes();
+    const auto boxes = owner.ErrorBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Application Error");
     EXPECT_EQ(boxes[0].text,
@@ -150,7 +150,7 @@ TEST_F(SerialPortTest, BytesPassUnchangedBothWays) {
 
     port.WriteFrame(kFrame.data(), kFrame.size());
     EXPECT_EQ(pty.ReadFromProgram(kFrame.size()), kFrame);
-    EXPECT_TRUE(owner.Boxes().empty());
+    EXPECT_TRUE(owner.ErrorBoxes().empty());
 }
 
 TEST_F(SerialPortTest, BurstBeyondBufferArrivesInOrderInChunksOfAtMost4096) {
@@ -191,7 +191,7 @@ TEST_F(SerialPortTest, ReopenAndRepeatedCloseAreHarmless) {
     EXPECT_TRUE(port.Close());
     EXPECT_FALSE(port.IsOpen());
     EXPECT_FALSE(port.ReaderAlive());
-    EXPECT_TRUE(owner.Boxes().empty());
+    EXPECT_TRUE(owner.ErrorBoxes().empty());
 }
 
 // The tty's exclusive flag, read through a descriptor of the test's own (root may open it anyway).
@@ -218,7 +218,7 @@ TEST_F(SerialPortTest, WriteWhileClosedSendsNothing) {
     ASSERT_TRUE(port.Close());
     port.WriteFrame(kFrame.data(), kFrame.size());
     EXPECT_TRUE(pty.ReadFromProgram(1, 100ms).empty());
-    EXPECT_TRUE(owner.Boxes().empty());
+    EXPECT_TRUE(owner.ErrorBoxes().empty());
 }
 
 TEST_F(SerialPortTest, WriteThatWouldBlockIsSkippedWithoutError) {
@@ -227,7 +227,7 @@ TEST_F(SerialPortTest, WriteThatWouldBlockIsSkippedWithoutError) {
     std::vector<uint8_t> big(4096, 0x55);
     for (int i = 0; i < 200; ++i) port.WriteFrame(big.data(), big.size());
     EXPECT_TRUE(port.IsOpen());
-    EXPECT_TRUE(owner.Boxes().empty());
+    EXPECT_TRUE(owner.ErrorBoxes().empty());
 }
 
 TEST_F(SerialPortTest, WriteAfterUnplugReportsOnceAndLeavesPortClosed) {
@@ -236,7 +236,7 @@ TEST_F(SerialPortTest, WriteAfterUnplugReportsOnceAndLeavesPortClosed) {
     port.WriteFrame(kFrame.data(), kFrame.size());
     port.WriteFrame(kFrame.data(), kFrame.size());
 
-    const auto boxes = owner.Boxes();
+    const auto boxes = owner.ErrorBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Application Error");
     EXPECT_EQ(boxes[0].text, "WriteFile() Failed with the following error:\r\nInput/output error");
@@ -255,7 +255,7 @@ TEST_F(SerialPortTest, WriteErrorBoxDoesNotHoldThePortLock) {
     };
     std::thread sender([&] { port.WriteFrame(kFrame.data(), kFrame.size()); });
     sender.join();
-    EXPECT_EQ(owner.Boxes().size(), 1u);
+    EXPECT_EQ(owner.ErrorBoxes().size(), 1u);
     EXPECT_TRUE(closedMeanwhile);
 }
 
@@ -265,7 +265,7 @@ TEST_F(SerialPortTest, ReaderErrorEndsSilentlyAndReopenRestoresReception) {
     pty.CloseMaster();
     EXPECT_TRUE(WaitUntil([&] { return !port.ReaderAlive(); }));
     EXPECT_TRUE(port.IsOpen());  // deaf, not closed
-    EXPECT_TRUE(owner.Boxes().empty());
+    EXPECT_TRUE(owner.ErrorBoxes().empty());
 
     // The device comes back under the same number; disconnect and connect restore reception.
     PtyPair replugged;
@@ -275,7 +275,7 @@ TEST_F(SerialPortTest, ReaderErrorEndsSilentlyAndReopenRestoresReception) {
     ASSERT_TRUE(replugged.WriteToProgram(kFrame.data(), kFrame.size()));
     ASSERT_TRUE(receiver.WaitForBytes(kFrame.size()));
     EXPECT_EQ(receiver.Bytes(), kFrame);
-    EXPECT_TRUE(owner.Boxes().empty());
+    EXPECT_TRUE(owner.ErrorBoxes().empty());
 }
 
 TEST_F(SerialPortTest, CloseOnWindowThreadDispatchesMessagesWhileTheReaderFinishes) {

@@ -9,8 +9,8 @@
 #include "platform/QueuedFramePoster.h"
 #include "rover/core/RoverLinkEngine.h"
 #include "tests/rover_engine/RecordingRoverView.h"
-#include "tests/rover_engine/TestOwnerWindow.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestOwnerWindow.h"
 #include "tests/support/TestPortMap.h"
 
 // One engine in a fresh working folder (its Setting.ini lives there) with a port map of its own,
@@ -21,7 +21,7 @@ protected:
 
     RoverLinkEngine& StartEngine() {
         engine.emplace(view, owner, poster, IniPath());
-        owner.SetEvents(&*engine);
+        owner.Attach(&*engine);
         engine->Start();
         return *engine;
     }

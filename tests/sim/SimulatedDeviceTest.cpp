@@ -14,8 +14,8 @@
 #include "platform/QueuedFramePoster.h"
 #include "rover/core/RoverProtocol.h"
 #include "sim/lib/SimulatedDevice.h"
-#include "tests/link/RecordingOwner.h"
 #include "tests/sim/SimTestFrames.h"
+#include "tests/support/TestOwnerWindow.h"
 #include "tests/support/TestPortMap.h"
 
 using namespace std::chrono_literals;
@@ -44,10 +44,10 @@ public:
         return m_frames.WaitFrame(timeout);
     }
     CRvkSerialPort& Port() { return m_port; }
-    RecordingOwner& Owner() { return m_owner; }
+    TestOwnerWindow& Owner() { return m_owner; }
 
 private:
-    RecordingOwner m_owner;
+    TestOwnerWindow m_owner;
     QueuedFramePoster m_frames;
     FrameSync m_sync;
     CRvkSerialPort m_port;
@@ -193,8 +193,8 @@ TEST(SimulatedDevice, UnplugMakesThePortVanishAndTheProgramsWriteFail) {
 
     EXPECT_FALSE(link->Exchange(BaseRequest(0, 0, 0x22), 200ms).has_value());
     EXPECT_FALSE(link->Port().IsOpen()) << "the failed write closed the port";
-    ASSERT_EQ(link->Owner().Boxes().size(), 1u);
-    EXPECT_EQ(link->Owner().Boxes()[0].caption, "Application Error");
+    ASSERT_EQ(link->Owner().ErrorBoxes().size(), 1u);
+    EXPECT_EQ(link->Owner().ErrorBoxes()[0].caption, "Application Error");
     EXPECT_FALSE(link->Open(com)) << "the COM number is gone";
 }
 
