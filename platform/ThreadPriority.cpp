@@ -28,6 +28,8 @@ ThreadPriority RaiseCurrentThreadPriority() {
     return ThreadPriority::Normal;
 }
 
+void RaiseProcessPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kRaisedNice); }
+
 const char* ThreadPriorityName(ThreadPriority priority) {
     switch (priority) {
         case ThreadPriority::RealTime:

@@ -13,6 +13,10 @@ enum class ThreadPriority {
 /// Any thread: raises the calling thread as far as the system allows and says how far that was.
 ThreadPriority RaiseCurrentThreadPriority();
 
+/// Main thread, before any other thread starts: the "high priority class" of the programs, a raised
+/// nice value that every thread started later inherits. Quietly does nothing where refused.
+void RaiseProcessPriority();
+
 /// The name of a priority for logs and measurements ("SCHED_FIFO", "raised nice", "normal").
 const char* ThreadPriorityName(ThreadPriority priority);
 

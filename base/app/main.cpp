@@ -1,13 +1,8 @@
-#include <QApplication>
-
+#include "base/core/BaseLinkEngine.h"
 #include "base/gui/CKivrelBaseMainPCDlg.h"
-#include "platform/qt/ApplicationIcon.h"
+#include "platform/qt/ConfiguratorProgram.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setWindowIcon(ApplicationIcon(ApplicationIconKind::RemoteController));
-    // The window runs without program logic until the link engine is connected to it.
-    CKivrelBaseMainPCDlg dialog(nullptr);
-    dialog.exec();
-    return 0;
+    return RunConfiguratorProgram<CKivrelBaseMainPCDlg, BaseLinkEngine>(
+        argc, argv, "KIVRELBASEMAINPC", ApplicationIconKind::RemoteController);
 }

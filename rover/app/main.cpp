@@ -1,13 +1,8 @@
-#include <QApplication>
-
-#include "platform/qt/ApplicationIcon.h"
+#include "platform/qt/ConfiguratorProgram.h"
+#include "rover/core/RoverLinkEngine.h"
 #include "rover/gui/CKivrelRoverPCDlg.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setWindowIcon(ApplicationIcon(ApplicationIconKind::Rover));
-    // The window runs without program logic until the link engine is connected to it.
-    CKivrelRoverPCDlg dialog(nullptr);
-    dialog.exec();
-    return 0;
+    return RunConfiguratorProgram<CKivrelRoverPCDlg, RoverLinkEngine>(argc, argv, "KIVRELROVERPC",
+                                                                      ApplicationIconKind::Rover);
 }
