@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "base/core/BaseProtocol.h"
-#include "link/FrameCrc16.h"
+#include "tests/support/TestFrames.h"
 
 namespace {
 
 using Payload = std::array<uint8_t, 48>;
+using test_frames::SealedBaseReply;
 
 // A set with a distinct value in every field, so that misplaced bytes show.
 BaseParamSet DistinctSet() {
@@ -77,19 +78,10 @@ TEST(BaseRequest, StatusRequestAfterUploadKeepsTheLastPageBytes) {
                         0x32, 0x00, 0x46, 0x00, 0x5A, 0x00, 0x6E, 0x00, 0x82, 0x00, 0x96, 0x00, 0x07, 0x78}));
 }
 
-std::vector<uint8_t> SealedReply(uint8_t result, uint8_t page, const Payload& payload) {
-    std::vector<uint8_t> frame = {0x5A, 0xEC, result, page};
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    const uint16_t crc = FrameCrc16(frame.data(), frame.size());
-    frame.push_back(static_cast<uint8_t>(crc >> 8));
-    frame.push_back(static_cast<uint8_t>(crc));
-    return frame;
-}
-
 TEST(BaseReply, GoodFrameSplitsIntoResultEchoAndPayload) {
     Payload payload{};
     for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(0xA0 + i);
-    const std::vector<uint8_t> frame = SealedReply(0x85, 0x22, payload);
+    const std::vector<uint8_t> frame = SealedBaseReply(0x85, 0x22, payload);
     ASSERT_EQ(frame.size(), 54u);
     BaseReply reply;
     ASSERT_TRUE(DecodeBaseReply(frame.data(), reply));
@@ -99,10 +91,10 @@ TEST(BaseReply, GoodFrameSplitsIntoResultEchoAndPayload) {
 }
 
 TEST(BaseReply, DamagedOrSwappedCrcIsRefusedAndLeavesTheReplyAlone) {
-    std::vector<uint8_t> swapped = SealedReply(0x01, 0x11, Payload{});
+    std::vector<uint8_t> swapped = SealedBaseReply(0x01, 0x11, Payload{});
     ASSERT_NE(swapped[52], swapped[53]);
     std::swap(swapped[52], swapped[53]);
-    std::vector<uint8_t> damaged = SealedReply(0x01, 0x11, Payload{});
+    std::vector<uint8_t> damaged = SealedBaseReply(0x01, 0x11, Payload{});
     damaged[20] ^= 0x40;
     for (const auto& frame : {swapped, damaged}) {
         BaseReply reply;

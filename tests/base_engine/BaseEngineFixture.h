@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -10,8 +11,8 @@
 #include "base/core/BaseLinkEngine.h"
 #include "platform/QueuedFramePoster.h"
 #include "tests/base_engine/RecordingBaseView.h"
-#include "tests/base_engine/ReplyFrames.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestFrames.h"
 #include "tests/support/TestOwnerWindow.h"
 
 // An engine on a recording window whose Setting.ini lies in a fresh folder. The test thread is
@@ -34,8 +35,11 @@ protected:
 
     std::filesystem::path IniPath() const { return dir / "Setting.ini"; }
 
+    /// A sealed reply handed to the engine; payload pairs are (payload offset, byte), the rest is 0.
     void Reply(uint8_t result, uint8_t echo, std::initializer_list<std::pair<size_t, uint8_t>> payload = {}) {
-        engine->OnLinkFrame(ReplyFrame(result, echo, payload));
+        std::array<uint8_t, 48> bytes{};
+        for (const auto& [offset, byte] : payload) bytes.at(offset) = byte;
+        engine->OnLinkFrame(test_frames::SealedBaseReply(result, echo, bytes));
     }
     /// The four download pages with all-zero payloads, answered in turn.
     void CompleteDownload() {

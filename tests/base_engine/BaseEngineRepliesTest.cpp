@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/base_engine/BaseEngineFixture.h"
+#include "tests/support/TestFrames.h"
+
+using test_frames::SealedBaseReply;
 
 namespace {
 
@@ -90,12 +93,13 @@ TEST_F(ReplyTableTest, UploadAdvancesOnEachEchoAndEndsWithStatusPolling) {
 
 TEST_F(ReplyTableTest, EchoOfAnotherPageOrABadFrameChangesNothing) {
     // Asking for 0x11: echoes of other pages, a frame failing its CRC, a frame of wrong length.
-    std::vector<uint8_t> badCrc = ReplyFrame(0x02, 0x11);
+    std::vector<uint8_t> badCrc = SealedBaseReply(0x02, 0x11);
     badCrc[53] ^= 0x01;
-    std::vector<uint8_t> shortFrame = ReplyFrame(0x02, 0x11);
+    std::vector<uint8_t> shortFrame = SealedBaseReply(0x02, 0x11);
     shortFrame.pop_back();
-    for (std::vector<uint8_t> frame : {ReplyFrame(0x00, 0x12), ReplyFrame(0x00, 0x14), ReplyFrame(0x00, 0x21),
-                                       ReplyFrame(0x00, 0x04), badCrc, shortFrame, std::vector<uint8_t>{}}) {
+    for (std::vector<uint8_t> frame :
+         {SealedBaseReply(0x00, 0x12), SealedBaseReply(0x00, 0x14), SealedBaseReply(0x00, 0x21),
+          SealedBaseReply(0x00, 0x04), badCrc, shortFrame, std::vector<uint8_t>{}}) {
         engine->OnLinkFrame(frame);
     }
     EXPECT_EQ(engine->Page(), 0x11);

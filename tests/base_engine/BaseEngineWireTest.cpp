@@ -8,7 +8,10 @@
 
 #include "tests/base_engine/BaseEngineFixture.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/TestFrames.h"
 #include "tests/support/TestPortMap.h"
+
+using test_frames::SealedBaseReply;
 
 namespace {
 
@@ -58,7 +61,7 @@ TEST_F(WireTest, StatusRequestAfterAnUploadCarriesTheLastVideoAndFailsafePageByt
         const uint8_t page = request[5];
         if (page == 0x21) break;
         if (page >= 0x01 && page <= 0x04) {
-            const std::vector<uint8_t> reply = ReplyFrame(0x00, page);
+            const std::vector<uint8_t> reply = SealedBaseReply(0x00, page);
             ASSERT_TRUE(device.WriteToProgram(reply.data(), reply.size()));
             ASSERT_TRUE(owner.PumpUntil([&] { return engine->Page() != page; }));
         }

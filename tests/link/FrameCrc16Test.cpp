@@ -5,21 +5,11 @@
 #include <vector>
 
 #include "link/FrameCrc16.h"
+#include "tests/support/TestFrames.h"
 
 namespace {
 
-// Bit-by-bit CRC-16/XMODEM, written independently of the nibble table.
-uint16_t BitwiseXmodem(const std::vector<uint8_t>& data) {
-    uint16_t crc = 0;
-    for (uint8_t byte : data) {
-        crc ^= static_cast<uint16_t>(byte << 8);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc =
-                (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
-        }
-    }
-    return crc;
-}
+using test_frames::BitwiseCrc16;
 
 uint16_t CrcOf(const std::string& text) {
     return FrameCrc16(reinterpret_cast<const uint8_t*>(text.data()), text.size());
@@ -42,7 +32,8 @@ TEST(FrameCrc16, MatchesBitwiseFormOnRandomData) {
     for (size_t length : {1u, 2u, 13u, 15u, 54u, 333u, 4096u}) {
         std::vector<uint8_t> data(length);
         for (uint8_t& b : data) b = static_cast<uint8_t>(rng());
-        EXPECT_EQ(FrameCrc16(data.data(), data.size()), BitwiseXmodem(data)) << "length " << length;
+        EXPECT_EQ(FrameCrc16(data.data(), data.size()), BitwiseCrc16(data.data(), data.size()))
+            << "length " << length;
     }
 }
 
@@ -51,7 +42,7 @@ TEST(FrameCrc16, SealedReplyChecksToZeroAndSwappedCrcBytesFail) {
     for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7 + 3);
     frame[0] = 0x5A;
     frame[1] = 0xEC;
-    const uint16_t crc = BitwiseXmodem(std::vector<uint8_t>(frame.begin(), frame.begin() + 52));
+    const uint16_t crc = BitwiseCrc16(frame.data(), 52);
     frame[52] = static_cast<uint8_t>(crc >> 8);
     frame[53] = static_cast<uint8_t>(crc & 0xFF);
     ASSERT_NE(frame[52], frame[53]);
@@ -63,7 +54,7 @@ TEST(FrameCrc16, SealedReplyChecksToZeroAndSwappedCrcBytesFail) {
 
 TEST(FrameCrc16, AnySingleBitErrorIsDetected) {
     std::vector<uint8_t> frame = {0xF3, 0xC7, 0x00, 0x21, 1, 23, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const uint16_t crc = BitwiseXmodem(std::vector<uint8_t>(frame.begin(), frame.begin() + 13));
+    const uint16_t crc = BitwiseCrc16(frame.data(), 13);
     frame[13] = static_cast<uint8_t>(crc >> 8);
     frame[14] = static_cast<uint8_t>(crc);
     ASSERT_EQ(FrameCrc16(frame.data(), frame.size()), 0);

@@ -2,12 +2,13 @@
 
 #include <vector>
 
-#include "link/FrameCrc16.h"
 #include "rover/core/RoverProtocol.h"
+#include "tests/support/TestFrames.h"
 
 namespace {
 
 using Payload = std::array<uint8_t, 9>;
+using test_frames::SealedRoverReply;
 
 RoverParams Params(int32_t radioType, uint32_t self, uint32_t dest) {
     RoverParams p;
@@ -47,18 +48,9 @@ TEST(RoverRequest, ResetWithUploadPage) {
                                         0xA8, 0xC0, 0xE6, 0x9A}));
 }
 
-RoverReplyFrame SealedReply(uint8_t result, uint8_t page, const Payload& payload) {
-    RoverReplyFrame frame{0xF3, 0xC7, result, page};
-    std::copy(payload.begin(), payload.end(), frame.begin() + 4);
-    const uint16_t crc = FrameCrc16(frame.data(), 13);
-    frame[13] = static_cast<uint8_t>(crc >> 8);
-    frame[14] = static_cast<uint8_t>(crc);
-    return frame;
-}
-
 TEST(RoverReply, GoodFrameSplitsAndBadCrcIsRefused) {
     const Payload payload = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-    RoverReplyFrame frame = SealedReply(0x82, 0x11, payload);
+    std::vector<uint8_t> frame = SealedRoverReply(0x82, 0x11, payload);
     RoverReply reply;
     ASSERT_TRUE(DecodeRoverReply(frame.data(), reply));
     EXPECT_EQ(reply.result, 0x82);
@@ -71,7 +63,7 @@ TEST(RoverReply, GoodFrameSplitsAndBadCrcIsRefused) {
     EXPECT_FALSE(DecodeRoverReply(frame.data(), untouched));
     EXPECT_EQ(untouched.result, 0x55);
 
-    RoverReplyFrame damaged = SealedReply(0x01, 0x21, payload);
+    std::vector<uint8_t> damaged = SealedRoverReply(0x01, 0x21, payload);
     damaged[6] ^= 0x01;
     EXPECT_FALSE(DecodeRoverReply(damaged.data(), untouched));
 }

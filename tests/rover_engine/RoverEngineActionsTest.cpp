@@ -6,9 +6,9 @@
 
 #include "rover/core/RoverControlIds.h"
 #include "tests/rover_engine/RoverEngineFixture.h"
-#include "tests/rover_engine/RoverTestFrames.h"
+#include "tests/support/TestFrames.h"
 
-using rover_test::Reply;
+using test_frames::SealedRoverReply;
 
 namespace {
 
@@ -33,7 +33,7 @@ protected:
     void StartDownloaded() {
         StartEngine();
         // Downloaded: parameter group enabled, status page polled.
-        Feed(Reply(0x00, 0x11, {0x00, 0x02, 0x00, 0x00, 0x0A, 0x01, 0x00, 0x00, 0x0A}));
+        Feed(SealedRoverReply(0x00, 0x11, {0x00, 0x02, 0x00, 0x00, 0x0A, 0x01, 0x00, 0x00, 0x0A}));
         ASSERT_EQ(view.commandCtrlsEnabled, true);
     }
 };
@@ -102,7 +102,7 @@ TEST_F(RoverActionsTest, EnterAndRadioTypeChangeStartAnUpload) {
 }
 
 TEST_F(RoverActionsTest, ConnectWithoutAPortFailsAndClearsTheStatusValues) {
-    Feed(Reply(0x00, 0x21, {2, 15, 0x05}));
+    Feed(SealedRoverReply(0x00, 0x21, {2, 15, 0x05}));
     ASSERT_EQ(view.errorCode.text, "[0x05]");
 
     engine->OnButtonClicked(rover_id::kConnect);

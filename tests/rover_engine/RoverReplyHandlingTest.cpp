@@ -3,9 +3,9 @@
 
 #include "rover/core/RoverControlIds.h"
 #include "tests/rover_engine/RoverEngineFixture.h"
-#include "tests/rover_engine/RoverTestFrames.h"
+#include "tests/support/TestFrames.h"
 
-using rover_test::Reply;
+using test_frames::SealedRoverReply;
 
 namespace {
 
@@ -21,7 +21,7 @@ protected:
 
     // The state after a completed download: status page polled, parameter group enabled.
     void Download() {
-        Feed(Reply(0x00, 0x11, kParamPage));
+        Feed(SealedRoverReply(0x00, 0x11, kParamPage));
         ASSERT_EQ(engine->Page(), 0x21);
     }
 };
@@ -35,7 +35,7 @@ TEST_F(RoverReplyTest, StartsAskingForTheParameterPageWithTheGroupDisabled) {
 }
 
 TEST_F(RoverReplyTest, ParameterPageFillsTheControlsAndTurnsToStatus) {
-    Feed(Reply(0x00, 0x11, kParamPage));
+    Feed(SealedRoverReply(0x00, 0x11, kParamPage));
 
     ASSERT_EQ(view.shownParamSets.size(), 1u);
     EXPECT_EQ(view.shownParamSets[0], (RoverParams{1, 0xC0A8010A, 0xC0A80114}));
@@ -49,7 +49,7 @@ TEST_F(RoverReplyTest, UploadEchoTurnsToStatus) {
     engine->OnEnterKey();
     ASSERT_EQ(engine->Page(), 0x01);
 
-    Feed(Reply(0x00, 0x01, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
+    Feed(SealedRoverReply(0x00, 0x01, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
 
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "参数上传成功"}));
     EXPECT_EQ(view.commandCtrlsEnabled, true);
@@ -81,8 +81,9 @@ TEST_F(RoverReplyTest, StatusPageShowsVersionsAndErrorCode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errorCode);
         const size_t textsBefore = view.statusTexts.size();
-        Feed(Reply(0x00, 0x21,
-                   {c.bytes4to6[0], c.bytes4to6[1], c.bytes4to6[2], 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
+        Feed(SealedRoverReply(
+            0x00, 0x21,
+            {c.bytes4to6[0], c.bytes4to6[1], c.bytes4to6[2], 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
         EXPECT_EQ(view.Text(rover_id::kHardwareVersion), c.hardware);
         EXPECT_EQ(view.Text(rover_id::kFirmwareVersion), c.firmware);
         EXPECT_EQ(view.errorCode, (StatusText{c.errorColor, c.errorCode}));
@@ -120,7 +121,7 @@ TEST_F(RoverReplyTest, CommandResults) {
         engine->OnButtonClicked(rover_id::kResetVideo);  // pending command 0x02, group disabled
         const size_t textsBefore = view.statusTexts.size();
 
-        Feed(Reply(c.result, 0x00));  // a page never asked for: only the result counts
+        Feed(SealedRoverReply(c.result, 0x00));  // a page never asked for: only the result counts
 
         const std::vector<StatusText> newTexts(view.statusTexts.begin() + textsBefore,
                                                view.statusTexts.end());
@@ -135,11 +136,11 @@ TEST_F(RoverReplyTest, PageEchoIsJudgedAfterTheResult) {
     // A parameter reset result turns the page asked for to 0x11, so an echo of 0x11 in the same
     // reply is taken and an echo of 0x21 is not.
     Download();
-    Feed(Reply(0x01, 0x21, {7, 23, 0x01}));
+    Feed(SealedRoverReply(0x01, 0x21, {7, 23, 0x01}));
     EXPECT_EQ(view.Text(rover_id::kHardwareVersion), "");
     EXPECT_EQ(engine->Page(), 0x11);
 
-    Feed(Reply(0x01, 0x11, kParamPage));
+    Feed(SealedRoverReply(0x01, 0x11, kParamPage));
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "参数下载成功"}));
     EXPECT_EQ(view.commandCtrlsEnabled, true);
     EXPECT_EQ(engine->Page(), 0x21);
@@ -160,7 +161,7 @@ TEST_F(RoverReplyTest, EchoOfAnotherPageIsIgnored) {
         const uint8_t page = engine->Page();
         const size_t textsBefore = view.statusTexts.size();
 
-        Feed(Reply(0x00, c.echo, kParamPage));
+        Feed(SealedRoverReply(0x00, c.echo, kParamPage));
 
         EXPECT_EQ(engine->Page(), page);
         EXPECT_EQ(view.statusTexts.size(), textsBefore);
@@ -171,15 +172,15 @@ TEST_F(RoverReplyTest, EchoOfAnotherPageIsIgnored) {
 }
 
 TEST_F(RoverReplyTest, BrokenFramesChangeNothing) {
-    std::vector<uint8_t> badCrc = Reply(0x82, 0x11, kParamPage);
+    std::vector<uint8_t> badCrc = SealedRoverReply(0x82, 0x11, kParamPage);
     badCrc[14] ^= 0x01;
-    std::vector<uint8_t> badPayload = Reply(0x82, 0x11, kParamPage);
+    std::vector<uint8_t> badPayload = SealedRoverReply(0x82, 0x11, kParamPage);
     badPayload[6] ^= 0x40;
-    std::vector<uint8_t> swappedCrc = Reply(0x82, 0x11, kParamPage);
+    std::vector<uint8_t> swappedCrc = SealedRoverReply(0x82, 0x11, kParamPage);
     std::swap(swappedCrc[13], swappedCrc[14]);
-    std::vector<uint8_t> shortFrame = Reply(0x82, 0x11, kParamPage);
+    std::vector<uint8_t> shortFrame = SealedRoverReply(0x82, 0x11, kParamPage);
     shortFrame.pop_back();
-    std::vector<uint8_t> longFrame = Reply(0x82, 0x11, kParamPage);
+    std::vector<uint8_t> longFrame = SealedRoverReply(0x82, 0x11, kParamPage);
     longFrame.push_back(0x00);
 
     engine->OnButtonClicked(rover_id::kResetVideo);

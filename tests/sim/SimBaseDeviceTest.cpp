@@ -3,9 +3,9 @@
 #include <set>
 
 #include "sim/lib/SimBaseDevice.h"
-#include "tests/sim/SimTestFrames.h"
+#include "tests/support/TestFrames.h"
 
-using namespace sim_test;
+using namespace test_frames;
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(SimBaseDevice, StatusPage1ReplyByteForByte) {
                                      0x02, 0x88, 0x13, 0x39, 0x30, 0x57, 0x41, 0x20};
     expected.resize(54, 0x00);
     Seal(expected);
-    EXPECT_EQ(Ask(device, BaseRequest(0, 0, 0x21)), expected);
+    EXPECT_EQ(Ask(device, SealedBaseRequest(0, 0, 0x21)), expected);
 }
 
 TEST(SimBaseDevice, StatusPage2ReplyByteForByte) {
@@ -56,12 +56,12 @@ TEST(SimBaseDevice, StatusPage2ReplyByteForByte) {
                                      0x0C, 0xFE, 0x07, 0x00, 0x9C, 0x64, 0x00, 0x01, 0xFF, 0x32};
     expected.resize(54, 0x00);
     Seal(expected);
-    EXPECT_EQ(Ask(device, BaseRequest(0, 0, 0x22)), expected);
+    EXPECT_EQ(Ask(device, SealedBaseRequest(0, 0, 0x22)), expected);
 }
 
 TEST(SimBaseDevice, DownloadGivesFactoryPagesUntilSomethingIsUploaded) {
     SimBaseDevice device;
-    const std::vector<uint8_t> reply = Ask(device, BaseRequest(0, 0, 0x11));
+    const std::vector<uint8_t> reply = Ask(device, SealedBaseRequest(0, 0, 0x11));
     ASSERT_EQ(reply.size(), 54u);
     EXPECT_TRUE(CrcGood(reply));
     EXPECT_EQ(reply[0], 0x5A);
@@ -74,7 +74,7 @@ TEST(SimBaseDevice, DownloadGivesFactoryPagesUntilSomethingIsUploaded) {
     EXPECT_EQ(reply[4 + 7], 0x01);
     EXPECT_EQ(reply[4 + 13 + 15], 15) << "channel 15 driven by source 15";
 
-    const std::vector<uint8_t> video = Ask(device, BaseRequest(0, 0, 0x14));
+    const std::vector<uint8_t> video = Ask(device, SealedBaseRequest(0, 0, 0x14));
     const std::vector<uint8_t> addresses = {0x0A, 0x01, 0xA8, 0xC0, 0x14, 0x01, 0xA8, 0xC0};
     EXPECT_EQ(std::vector<uint8_t>(video.begin() + 5, video.begin() + 13), addresses);
 }
@@ -85,7 +85,7 @@ TEST(SimBaseDevice, UploadedPagesComeBackOnDownloadAsTheyWereSent) {
     const size_t pageBytes[4] = {45, 48, 48, 9};
     for (uint8_t page = 1; page <= 4; ++page) {
         const std::vector<uint8_t> sent = Pattern(static_cast<uint8_t>(page * 0x40 + 1), 48);
-        const std::vector<uint8_t> ack = Ask(device, BaseRequest(0, 0, page, sent));
+        const std::vector<uint8_t> ack = Ask(device, SealedBaseRequest(0, 0, page, sent));
         EXPECT_EQ(ack[3], page);
         EXPECT_TRUE(CrcGood(ack));
     }
@@ -93,7 +93,8 @@ TEST(SimBaseDevice, UploadedPagesComeBackOnDownloadAsTheyWereSent) {
         SCOPED_TRACE(page);
         std::vector<uint8_t> expected = Pattern(static_cast<uint8_t>(page * 0x40 + 1), 48);
         std::fill(expected.begin() + static_cast<std::ptrdiff_t>(pageBytes[page - 1]), expected.end(), 0);
-        const std::vector<uint8_t> reply = Ask(device, BaseRequest(0, 0, static_cast<uint8_t>(0x10 + page)));
+        const std::vector<uint8_t> reply =
+            Ask(device, SealedBaseRequest(0, 0, static_cast<uint8_t>(0x10 + page)));
         EXPECT_EQ(reply[3], 0x10 + page);
         EXPECT_EQ(ReplyPayload(reply), expected);
         EXPECT_EQ(Page(device.ParamPage(page)), expected);
@@ -106,8 +107,8 @@ TEST(SimBaseDevice, KeepsAStickModeOfZeroAsSent) {
     std::vector<uint8_t> general = Page(SimBaseDevice::DefaultParamPage(1));
     general[2] = 0x00;
     general[13] = 0xFF;  // an unselected channel source
-    Ask(device, BaseRequest(0, 0, 0x01, general));
-    const std::vector<uint8_t> reply = Ask(device, BaseRequest(0, 0, 0x11));
+    Ask(device, SealedBaseRequest(0, 0, 0x01, general));
+    const std::vector<uint8_t> reply = Ask(device, SealedBaseRequest(0, 0, 0x11));
     EXPECT_EQ(reply[4 + 2], 0x00);
     EXPECT_EQ(reply[4 + 13], 0xFF);
 }
@@ -128,7 +129,7 @@ TEST(SimBaseDevice, EveryRequestCarryingACommandGetsItsResult) {
         SimBaseDevice device;
         // The program repeats a command until it sees the result: each repeat is answered.
         for (int repeat = 0; repeat < 2; ++repeat) {
-            const std::vector<uint8_t> reply = Ask(device, BaseRequest(c.command, c.argument, 0x21));
+            const std::vector<uint8_t> reply = Ask(device, SealedBaseRequest(c.command, c.argument, 0x21));
             EXPECT_EQ(reply[2], c.result);
             EXPECT_EQ(reply[3], 0x21);
         }
@@ -138,11 +139,11 @@ TEST(SimBaseDevice, EveryRequestCarryingACommandGetsItsResult) {
 
 TEST(SimBaseDevice, ParameterResetRestoresTheFactoryPages) {
     SimBaseDevice device;
-    for (uint8_t page = 1; page <= 4; ++page) Ask(device, BaseRequest(0, 0, page, Pattern(0x33, 48)));
+    for (uint8_t page = 1; page <= 4; ++page) Ask(device, SealedBaseRequest(0, 0, page, Pattern(0x33, 48)));
     ASSERT_NE(device.ParamPage(2), SimBaseDevice::DefaultParamPage(2));
 
     // The reset runs before the page, so a download asked for with it carries the factory values.
-    const std::vector<uint8_t> reply = Ask(device, BaseRequest(0x01, 0, 0x11));
+    const std::vector<uint8_t> reply = Ask(device, SealedBaseRequest(0x01, 0, 0x11));
     EXPECT_EQ(reply[2], 0x01);
     EXPECT_EQ(ReplyPayload(reply), Page(SimBaseDevice::DefaultParamPage(1)));
     for (int page = 1; page <= 4; ++page)
@@ -152,12 +153,12 @@ TEST(SimBaseDevice, ParameterResetRestoresTheFactoryPages) {
 
 TEST(SimBaseDevice, ScriptedFailureAnswersWithBit7AndLeavesTheParametersAlone) {
     SimBaseDevice device;
-    Ask(device, BaseRequest(0, 0, 0x02, Pattern(0x10, 48)));
+    Ask(device, SealedBaseRequest(0, 0, 0x02, Pattern(0x10, 48)));
     device.ScriptCommandFailures(0x01, 1);
 
-    EXPECT_EQ(Ask(device, BaseRequest(0x01, 0, 0x21))[2], 0x81);
+    EXPECT_EQ(Ask(device, SealedBaseRequest(0x01, 0, 0x21))[2], 0x81);
     EXPECT_EQ(Page(device.ParamPage(2)), Pattern(0x10, 48)) << "a failed reset resets nothing";
-    EXPECT_EQ(Ask(device, BaseRequest(0x01, 0, 0x21))[2], 0x01) << "the script is used up";
+    EXPECT_EQ(Ask(device, SealedBaseRequest(0x01, 0, 0x21))[2], 0x01) << "the script is used up";
     EXPECT_EQ(device.ParamPage(2), SimBaseDevice::DefaultParamPage(2));
 }
 
@@ -165,38 +166,38 @@ TEST(SimBaseDevice, FailureFractionOneFailsEveryKnownCommand) {
     SimBaseDevice device;
     device.SetCommandFailureFraction(1.0);
     for (uint8_t command = 1; command <= 6; ++command) {
-        EXPECT_EQ(Ask(device, BaseRequest(command, 12000, 0x21))[2], command | 0x80);
+        EXPECT_EQ(Ask(device, SealedBaseRequest(command, 12000, 0x21))[2], command | 0x80);
     }
-    EXPECT_EQ(Ask(device, BaseRequest(0, 0, 0x21))[2], 0x00) << "no command, no result";
+    EXPECT_EQ(Ask(device, SealedBaseRequest(0, 0, 0x21))[2], 0x00) << "no command, no result";
     EXPECT_EQ(device.VoltageCalibration(), 0u);
 }
 
 TEST(SimBaseDevice, CalibrationsChangeWhatTheDeviceReports) {
     SimBaseDevice device;
     device.SetAnimated(false);
-    Ask(device, BaseRequest(0x03, 11500, 0x21));
+    Ask(device, SealedBaseRequest(0x03, 11500, 0x21));
     EXPECT_EQ(device.VoltageCalibration(), 11500);
-    const std::vector<uint8_t> reply = Ask(device, BaseRequest(0, 0, 0x21));
+    const std::vector<uint8_t> reply = Ask(device, SealedBaseRequest(0, 0, 0x21));
     EXPECT_EQ(reply[12], 0xEC);  // 11500 = 0x2CEC, battery voltage at bytes 12-13
     EXPECT_EQ(reply[13], 0x2C);
 
-    Ask(device, BaseRequest(0x05, 0, 0x21));
+    Ask(device, SealedBaseRequest(0x05, 0, 0x21));
     EXPECT_TRUE(device.TravelCalibrationRunning());
-    Ask(device, BaseRequest(0x06, 0, 0x21));
+    Ask(device, SealedBaseRequest(0x06, 0, 0x21));
     EXPECT_FALSE(device.TravelCalibrationRunning());
-    EXPECT_EQ(Ask(device, BaseRequest(0x06, 0, 0x21))[2], 0x06) << "a repeated stop after a lost reply";
+    EXPECT_EQ(Ask(device, SealedBaseRequest(0x06, 0, 0x21))[2], 0x06) << "a repeated stop after a lost reply";
 }
 
 TEST(SimBaseDevice, IgnoresRequestsItCannotTrust) {
     SimBaseDevice device;
-    std::vector<uint8_t> badCrc = BaseRequest(0x01, 0, 0x11);
+    std::vector<uint8_t> badCrc = SealedBaseRequest(0x01, 0, 0x11);
     badCrc[55] ^= 0x01;
     EXPECT_FALSE(device.Answer(badCrc).has_value());
-    std::vector<uint8_t> reply = BaseRequest(0, 0, 0x21);
+    std::vector<uint8_t> reply = SealedBaseRequest(0, 0, 0x21);
     reply[0] = 0x5A;  // a reply frame's sync byte
     Seal(reply);
     EXPECT_FALSE(device.Answer(reply).has_value());
-    EXPECT_FALSE(device.Answer(RoverRequest(0, 0x21)).has_value()) << "wrong length";
+    EXPECT_FALSE(device.Answer(SealedRoverRequest(0, 0x21)).has_value()) << "wrong length";
 
     EXPECT_EQ(device.Log().BadCrcCount(), 1u);
     EXPECT_EQ(device.Log().TotalCount(), 0u);
@@ -205,7 +206,7 @@ TEST(SimBaseDevice, IgnoresRequestsItCannotTrust) {
 
 TEST(SimBaseDevice, EchoesAPageItDoesNotKnowWithAnEmptyPayload) {
     SimBaseDevice device;
-    const std::vector<uint8_t> reply = Ask(device, BaseRequest(0, 0, 0x35, Pattern(1, 48)));
+    const std::vector<uint8_t> reply = Ask(device, SealedBaseRequest(0, 0, 0x35, Pattern(1, 48)));
     EXPECT_EQ(reply[3], 0x35);
     EXPECT_EQ(ReplyPayload(reply), std::vector<uint8_t>(48, 0));
     EXPECT_TRUE(CrcGood(reply));
@@ -213,8 +214,8 @@ TEST(SimBaseDevice, EchoesAPageItDoesNotKnowWithAnEmptyPayload) {
 
 TEST(SimBaseDevice, LogsTheRequestBytes) {
     SimBaseDevice device;
-    const std::vector<uint8_t> first = BaseRequest(0, 0, 0x21);
-    const std::vector<uint8_t> second = BaseRequest(0x04, 0, 0x22);
+    const std::vector<uint8_t> first = SealedBaseRequest(0, 0, 0x21);
+    const std::vector<uint8_t> second = SealedBaseRequest(0x04, 0, 0x22);
     Ask(device, first);
     Ask(device, second);
     Ask(device, first);
@@ -240,7 +241,7 @@ TEST(SimBaseDevice, StatusMovesWhileVersionsAndErrorBitsStay) {
     std::set<int16_t> sticks;
     std::set<uint8_t> qualities;
     for (int step = 0; step < 2000; ++step) {
-        const std::vector<uint8_t> reply = Ask(device, BaseRequest(0, 0, 0x21));
+        const std::vector<uint8_t> reply = Ask(device, SealedBaseRequest(0, 0, 0x21));
         ASSERT_EQ(reply[4], start.masterHardware);
         ASSERT_EQ(reply[5], start.masterFirmware);
         ASSERT_EQ(reply[6], 0x11);
@@ -265,7 +266,7 @@ TEST(SimBaseDevice, StatusMovesWhileVersionsAndErrorBitsStay) {
 TEST(SimBaseDevice, StatusStandsStillWhenNotAnimated) {
     SimBaseDevice device;
     device.SetAnimated(false);
-    const std::vector<uint8_t> first = Ask(device, BaseRequest(0, 0, 0x21));
-    for (int i = 0; i < 100; ++i) Ask(device, BaseRequest(0, 0, 0x21));
-    EXPECT_EQ(Ask(device, BaseRequest(0, 0, 0x21)), first);
+    const std::vector<uint8_t> first = Ask(device, SealedBaseRequest(0, 0, 0x21));
+    for (int i = 0; i < 100; ++i) Ask(device, SealedBaseRequest(0, 0, 0x21));
+    EXPECT_EQ(Ask(device, SealedBaseRequest(0, 0, 0x21)), first);
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "sim/lib/SimRoverDevice.h"
-#include "tests/sim/SimTestFrames.h"
+#include "tests/support/TestFrames.h"
 
-using namespace sim_test;
+using namespace test_frames;
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(SimRoverDevice, StatusReplyByteForByte) {
     device.SetStatus({1, 23, 0x05});
     std::vector<uint8_t> expected = {0xF3, 0xC7, 0x00, 0x21, 0x01, 0x17, 0x05, 0, 0, 0, 0, 0, 0, 0, 0};
     Seal(expected);
-    EXPECT_EQ(Ask(device, RoverRequest(0, 0x21)), expected);
+    EXPECT_EQ(Ask(device, SealedRoverRequest(0, 0x21)), expected);
 }
 
 TEST(SimRoverDevice, FactoryPageUntilAnUploadThenTheUploadAsSent) {
@@ -30,14 +30,14 @@ TEST(SimRoverDevice, FactoryPageUntilAnUploadThenTheUploadAsSent) {
     std::vector<uint8_t> factory = {0xF3, 0xC7, 0x00, 0x11, 0x00, 0x0B, 0x01, 0xA8,
                                     0xC0, 0x0A, 0x01, 0xA8, 0xC0, 0,    0};
     Seal(factory);
-    EXPECT_EQ(Ask(device, RoverRequest(0, 0x11)), factory);
+    EXPECT_EQ(Ask(device, SealedRoverRequest(0, 0x11)), factory);
 
     // Radio type -1 goes out as 0xFF and is kept as such; module 10.0.0.2, target 192.168.1.10.
     const std::vector<uint8_t> page = {0xFF, 0x02, 0x00, 0x00, 0x0A, 0x0A, 0x01, 0xA8, 0xC0};
-    const std::vector<uint8_t> ack = Ask(device, RoverRequest(0, 0x01, page));
+    const std::vector<uint8_t> ack = Ask(device, SealedRoverRequest(0, 0x01, page));
     EXPECT_EQ(ack[3], 0x01);
     EXPECT_TRUE(CrcGood(ack));
-    const std::vector<uint8_t> reply = Ask(device, RoverRequest(0, 0x11));
+    const std::vector<uint8_t> reply = Ask(device, SealedRoverRequest(0, 0x11));
     EXPECT_EQ(reply[3], 0x11);
     EXPECT_EQ(ReplyPayload(reply), page);
     EXPECT_EQ(Bytes(device.ParamPage()), page);
@@ -45,8 +45,8 @@ TEST(SimRoverDevice, FactoryPageUntilAnUploadThenTheUploadAsSent) {
 
 TEST(SimRoverDevice, PayloadOfOtherPagesIsNotStored) {
     SimRoverDevice device;
-    Ask(device, RoverRequest(0, 0x21, Pattern(0x50, 9)));
-    Ask(device, RoverRequest(0, 0x11, Pattern(0x60, 9)));
+    Ask(device, SealedRoverRequest(0, 0x21, Pattern(0x50, 9)));
+    Ask(device, SealedRoverRequest(0, 0x11, Pattern(0x60, 9)));
     EXPECT_EQ(device.ParamPage(), SimRoverDevice::DefaultParamPage());
 }
 
@@ -64,7 +64,7 @@ TEST(SimRoverDevice, CommandsAnswerWithTheirResults) {
         SCOPED_TRACE(testing::Message() << "command " << int(c.command) << (c.fail ? " failing" : ""));
         SimRoverDevice device;
         if (c.fail) device.ScriptCommandFailures(c.command, 1);
-        const std::vector<uint8_t> reply = Ask(device, RoverRequest(c.command, 0x21));
+        const std::vector<uint8_t> reply = Ask(device, SealedRoverRequest(c.command, 0x21));
         EXPECT_EQ(reply[2], c.result);
         EXPECT_EQ(reply[3], 0x21);
     }
@@ -72,20 +72,20 @@ TEST(SimRoverDevice, CommandsAnswerWithTheirResults) {
 
 TEST(SimRoverDevice, ParameterResetRestoresTheFactoryPageUnlessItFails) {
     SimRoverDevice device;
-    Ask(device, RoverRequest(0, 0x01, Pattern(0x70, 9)));
+    Ask(device, SealedRoverRequest(0, 0x01, Pattern(0x70, 9)));
     device.SetCommandFailureFraction(1.0);
-    EXPECT_EQ(Ask(device, RoverRequest(0x01, 0x21))[2], 0x81);
+    EXPECT_EQ(Ask(device, SealedRoverRequest(0x01, 0x21))[2], 0x81);
     EXPECT_EQ(Bytes(device.ParamPage()), Pattern(0x70, 9));
 
     device.SetCommandFailureFraction(0.0);
-    EXPECT_EQ(Ask(device, RoverRequest(0x01, 0x21))[2], 0x01);
+    EXPECT_EQ(Ask(device, SealedRoverRequest(0x01, 0x21))[2], 0x01);
     EXPECT_EQ(device.ParamPage(), SimRoverDevice::DefaultParamPage());
     EXPECT_EQ(device.SucceededCount(0x01), 1u);
 }
 
 TEST(SimRoverDevice, IgnoresABadCrcAndCountsIt) {
     SimRoverDevice device;
-    std::vector<uint8_t> request = RoverRequest(0x01, 0x11);
+    std::vector<uint8_t> request = SealedRoverRequest(0x01, 0x11);
     std::swap(request[13], request[14]);
     ASSERT_NE(request[13], request[14]);
     EXPECT_FALSE(device.Answer(request).has_value());

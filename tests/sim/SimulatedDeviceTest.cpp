@@ -14,12 +14,12 @@
 #include "platform/QueuedFramePoster.h"
 #include "rover/core/RoverProtocol.h"
 #include "sim/lib/SimulatedDevice.h"
-#include "tests/sim/SimTestFrames.h"
+#include "tests/support/TestFrames.h"
 #include "tests/support/TestOwnerWindow.h"
 #include "tests/support/TestPortMap.h"
 
 using namespace std::chrono_literals;
-using namespace sim_test;
+using namespace test_frames;
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST(SimulatedDevice, BaseFrameRoundTripThroughTheSerialPort) {
 
     auto link = ProgramLink::Base();
     ASSERT_TRUE(link->Open(sim.ComNumber()));
-    const std::vector<uint8_t> request = BaseRequest(0x00, 0x0000, 0x11);
+    const std::vector<uint8_t> request = SealedBaseRequest(0x00, 0x0000, 0x11);
     const auto reply = link->Exchange(request);
     ASSERT_TRUE(reply.has_value());
     BaseReply decoded;
@@ -108,7 +108,7 @@ TEST(SimulatedDevice, BaseFrameRoundTripThroughTheSerialPort) {
     status.masterErrors = 0x03;
     status.slaveErrors = 0x02;
     sim.Base()->SetStatus(status);
-    const auto calibrated = link->Exchange(BaseRequest(0x03, 12000, 0x21));
+    const auto calibrated = link->Exchange(SealedBaseRequest(0x03, 12000, 0x21));
     ASSERT_TRUE(calibrated.has_value());
     ASSERT_TRUE(DecodeBaseReply(calibrated->data(), decoded));
     EXPECT_EQ(decoded.result, 0x03);
@@ -127,14 +127,14 @@ TEST(SimulatedDevice, RoverFrameRoundTripThroughTheSerialPort) {
     auto link = ProgramLink::Rover();
     ASSERT_TRUE(link->Open(sim.ComNumber()));
     const std::vector<uint8_t> upload =
-        RoverRequest(0x00, 0x01, {0x01, 0x02, 0x00, 0x00, 0x0A, 0x0A, 0x01, 0xA8, 0xC0});
+        SealedRoverRequest(0x00, 0x01, {0x01, 0x02, 0x00, 0x00, 0x0A, 0x0A, 0x01, 0xA8, 0xC0});
     const auto ack = link->Exchange(upload);
     ASSERT_TRUE(ack.has_value());
     RoverReply decoded;
     ASSERT_TRUE(DecodeRoverReply(ack->data(), decoded));
     EXPECT_EQ(decoded.pageEcho, 0x01);
 
-    const auto download = link->Exchange(RoverRequest(0x02, 0x11));
+    const auto download = link->Exchange(SealedRoverRequest(0x02, 0x11));
     ASSERT_TRUE(download.has_value());
     ASSERT_TRUE(DecodeRoverReply(download->data(), decoded));
     EXPECT_EQ(decoded.result, 0x02);
@@ -172,7 +172,7 @@ TEST(SimulatedDevice, ProgramClosingAndReopeningItsPortIsNoHangUp) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(link->Open(sim.ComNumber()));
-        EXPECT_TRUE(link->Exchange(RoverRequest(0, 0x21)).has_value());
+        EXPECT_TRUE(link->Exchange(SealedRoverRequest(0, 0x21)).has_value());
         link->Close();
     }
 }
@@ -184,14 +184,14 @@ TEST(SimulatedDevice, UnplugMakesThePortVanishAndTheProgramsWriteFail) {
     const int com = sim.ComNumber();
     auto link = ProgramLink::Base();
     ASSERT_TRUE(link->Open(com));
-    ASSERT_TRUE(link->Exchange(BaseRequest(0, 0, 0x21)).has_value());
+    ASSERT_TRUE(link->Exchange(SealedBaseRequest(0, 0, 0x21)).has_value());
 
     sim.Unplug();
     EXPECT_FALSE(sim.IsPlugged());
     EXPECT_EQ(platform::GetPrivateProfileString("COM" + std::to_string(com), "device", "<none>", map.Path()),
               "<none>");
 
-    EXPECT_FALSE(link->Exchange(BaseRequest(0, 0, 0x22), 200ms).has_value());
+    EXPECT_FALSE(link->Exchange(SealedBaseRequest(0, 0, 0x22), 200ms).has_value());
     EXPECT_FALSE(link->Port().IsOpen()) << "the failed write closed the port";
     ASSERT_EQ(link->Owner().ErrorBoxes().size(), 1u);
     EXPECT_EQ(link->Owner().ErrorBoxes()[0].caption, "Application Error");
@@ -231,11 +231,11 @@ TEST(SimulatedDevice, SilentDeviceHearsButDoesNotAnswerUntilToldTo) {
     auto link = ProgramLink::Base();
     ASSERT_TRUE(link->Open(sim.ComNumber()));
 
-    EXPECT_FALSE(link->Exchange(BaseRequest(0, 0, 0x11), 300ms).has_value());
+    EXPECT_FALSE(link->Exchange(SealedBaseRequest(0, 0, 0x11), 300ms).has_value());
     EXPECT_TRUE(sim.Log().WaitForPageCount(0x11, 1, kWait));
 
     sim.Faults().SetSilent(false);
-    const auto reply = link->Exchange(BaseRequest(0, 0, 0x11));
+    const auto reply = link->Exchange(SealedBaseRequest(0, 0, 0x11));
     ASSERT_TRUE(reply.has_value());
     EXPECT_TRUE(CrcGood(*reply));
 }
@@ -249,7 +249,7 @@ TEST(SimulatedDevice, RepliesBehindNoiseStillArriveWhole) {
     auto link = ProgramLink::Rover();
     ASSERT_TRUE(link->Open(sim.ComNumber()));
     for (int i = 0; i < 10; ++i) {
-        const auto reply = link->Exchange(RoverRequest(0, 0x21));
+        const auto reply = link->Exchange(SealedRoverRequest(0, 0x21));
         ASSERT_TRUE(reply.has_value());
         RoverReply decoded;
         EXPECT_TRUE(DecodeRoverReply(reply->data(), decoded));
