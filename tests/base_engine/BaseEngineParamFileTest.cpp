@@ -1,11 +1,11 @@
 // Opening and saving parameter files from the window's two buttons.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "platform/Profile.h"
 #include "tests/base_engine/BaseEngineFixture.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -16,9 +16,9 @@ using ParamFileTest = StartedBaseEngineTest;
 
 TEST_F(ParamFileTest, OpenShowsTheFileAndRemembersItsName) {
     const std::filesystem::path file = dir / "hand edited.kvlm";
-    std::ofstream(file, std::ios::binary)
-        << "[Param]\r\nm_combo_joystick_mode=1\r\nm_self_ip_addr=0xc0a8010a\r\n"
-           " M_EDIT_SBUS_CH_TRIM_PCT[3] = -5 \r\n";
+    WriteFileBytes(file,
+                   "[Param]\r\nm_combo_joystick_mode=1\r\nm_self_ip_addr=0xc0a8010a\r\n"
+                   " M_EDIT_SBUS_CH_TRIM_PCT[3] = -5 \r\n");
     view.openDialogAnswer = file;
     engine->OnButtonClicked(1033);
     ASSERT_EQ(view.shownSets.size(), 1u);
@@ -74,7 +74,7 @@ TEST_F(ParamFileTest, RefusedEditStopsTheSaveBeforeTheDialog) {
 }
 
 TEST_F(ParamFileTest, FileThatCannotBeWrittenIsReportedInRed) {
-    std::ofstream(dir / "plain file") << "x";
+    WriteFileBytes(dir / "plain file", "x");
     view.saveDialogAnswer = dir / "plain file" / "p.kvlm";  // a folder that is a file
     engine->OnButtonClicked(1034);
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "参数文件保存失败!"}));

@@ -1,17 +1,17 @@
 // Setting.ini: read once at start, written once at close, only with a close request.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "platform/Profile.h"
 #include "tests/base_engine/BaseEngineFixture.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
 class SettingsTest : public BaseEngineTest {
 protected:
-    void WriteIni(const std::string& text) { std::ofstream(IniPath(), std::ios::binary) << text; }
+    void WriteIni(const std::string& text) { WriteFileBytes(IniPath(), text); }
     std::string Key(const char* section, const char* key) {
         return platform::GetPrivateProfileString(section, key, "<missing>", IniPath());
     }

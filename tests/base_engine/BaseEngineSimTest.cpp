@@ -2,12 +2,12 @@
 // port map of the test's own.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "sim/lib/SimulatedDevice.h"
 #include "tests/base_engine/BaseEngineFixture.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestPortMap.h"
 
 namespace {
@@ -193,7 +193,7 @@ TEST_F(SimEngineTest, VoltageCalibrationRefusedAt8000SendsNothing) {
 
 TEST_F(SimEngineTest, ConnectWithoutAMatchingPortFailsInRed) {
     // Settings naming another converter, then no port at all.
-    std::ofstream(IniPath()) << "[Settings]\nMAIN_VID=10C4\nMAIN_PID=EA60\n";
+    WriteFileBytes(IniPath(), "[Settings]\nMAIN_VID=10C4\nMAIN_PID=EA60\n");
     StartEngine();
     engine->OnButtonClicked(1002);
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "串口打开失败!请确认已连接USB。"}));
@@ -229,7 +229,7 @@ TEST_F(SimEngineTest, SettingsInUpperCaseFindAConverterListedInLowerCase) {
     SimulatedDevice slave(SimKind::Base, options);
     std::string error;
     ASSERT_TRUE(slave.Start(error)) << error;
-    std::ofstream(IniPath()) << "[Settings]\nMAIN_VID=10C4\nMAIN_PID=EA60\n";
+    WriteFileBytes(IniPath(), "[Settings]\nMAIN_VID=10C4\nMAIN_PID=EA60\n");
     StartEngine();
     engine->OnButtonClicked(1002);
     ASSERT_TRUE(WaitForStatus("参数下载成功"));

@@ -1,11 +1,9 @@
 // The user's actions without a device: resets, upload triggers, connect failure, parameter files.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "rover/core/RoverControlIds.h"
 #include "tests/rover_engine/RoverEngineFixture.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TestFrames.h"
 
 using test_frames::SealedRoverReply;
@@ -14,17 +12,6 @@ namespace {
 
 constexpr ColorRef kBlack = 0x000000;
 constexpr ColorRef kRed = 0x0000FF;
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 class RoverActionsTest : public RoverEngineFixture {
 protected:
@@ -119,8 +106,8 @@ TEST_F(RoverActionsTest, ConnectWithoutAPortFailsAndClearsTheStatusValues) {
 
 TEST_F(RoverActionsTest, OpenParamFileFillsTheControlsOnly) {
     const auto path = dir / "field.kvlr";
-    WriteText(path,
-              "[Param]\r\nm_combo_radio_type= 1\r\nm_self_ip_addr=c0a8010a\r\nm_dest_ip_addr=0xC0A80114\r\n");
+    WriteFileBytes(
+        path, "[Param]\r\nm_combo_radio_type= 1\r\nm_self_ip_addr=c0a8010a\r\nm_dest_ip_addr=0xC0A80114\r\n");
     view.openFileAnswer = path;
 
     engine->OnButtonClicked(rover_id::kOpenParamFile);
@@ -142,7 +129,7 @@ TEST_F(RoverActionsTest, SaveWritesTheControlsAsTheyStand) {
 
     engine->OnButtonClicked(rover_id::kSaveParamFile);
 
-    EXPECT_EQ(ReadText(path),
+    EXPECT_EQ(ReadFileBytes(path),
               "[Param]\r\nm_combo_radio_type=0\r\nm_self_ip_addr=0A000002\r\nm_dest_ip_addr=0A000001\r\n");
     EXPECT_EQ(view.statusTexts.size(), textsBefore) << "a successful save shows nothing";
     EXPECT_EQ(view.fileDialogInitialNames, (std::vector<std::string>{""}));
@@ -150,8 +137,8 @@ TEST_F(RoverActionsTest, SaveWritesTheControlsAsTheyStand) {
 
 TEST_F(RoverActionsTest, NoSelectionLoadsAndSavesAsMinusOne) {
     const auto path = dir / "none.kvlr";
-    WriteText(path,
-              "[Param]\r\nm_combo_radio_type=-1\r\nm_self_ip_addr=C0A8010A\r\nm_dest_ip_addr=C0A80114\r\n");
+    WriteFileBytes(
+        path, "[Param]\r\nm_combo_radio_type=-1\r\nm_self_ip_addr=C0A8010A\r\nm_dest_ip_addr=C0A80114\r\n");
     view.openFileAnswer = path;
     view.saveFileAnswer = dir / "again.kvlr";
 
@@ -159,7 +146,7 @@ TEST_F(RoverActionsTest, NoSelectionLoadsAndSavesAsMinusOne) {
     ASSERT_EQ(view.paramControls.m_combo_radio_type, -1);
     engine->OnButtonClicked(rover_id::kSaveParamFile);
 
-    EXPECT_NE(ReadText(dir / "again.kvlr").find("m_combo_radio_type=-1\r\n"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(dir / "again.kvlr").find("m_combo_radio_type=-1\r\n"), std::string::npos);
 }
 
 TEST_F(RoverActionsTest, SaveThatCannotBeWrittenIsReportedInRed) {

@@ -1,25 +1,12 @@
 // The port box and the COM_NUM key of the Setting.ini that both programs share.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/Profile.h"
 #include "rover/core/RoverControlIds.h"
 #include "tests/rover_engine/RoverEngineFixture.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 class RoverPortSettingsTest : public RoverEngineFixture {
 protected:
@@ -54,7 +41,7 @@ TEST_F(RoverPortSettingsTest, StoredIndexSelectsAnEntryOfTheSortedList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileText ? c.fileText : "no file");
         std::filesystem::remove(IniPath());
-        if (c.fileText) WriteText(IniPath(), c.fileText);
+        if (c.fileText) WriteFileBytes(IniPath(), c.fileText);
 
         StartEngine();
         EXPECT_EQ(view.portEntries, (std::vector<std::string>{"COM10", "COM3"}));
@@ -81,7 +68,7 @@ TEST_F(RoverPortSettingsTest, SaveKeepsTheBaseProgramsKeysByteForByte) {
         "\r\n"
         "[Other]\r\n"
         "COM_NUM=7\r\n";
-    WriteText(IniPath(), before);
+    WriteFileBytes(IniPath(), before);
     StartEngine();
     view.selectedPort = 0;  // the user picks COM10
     engine->OnPortSelectionChanged();
@@ -91,7 +78,7 @@ TEST_F(RoverPortSettingsTest, SaveKeepsTheBaseProgramsKeysByteForByte) {
 
     std::string after = before;
     after.replace(after.find("COM_NUM=1"), 9, "COM_NUM=0");
-    EXPECT_EQ(ReadText(IniPath()), after);
+    EXPECT_EQ(ReadFileBytes(IniPath()), after);
 }
 
 TEST_F(RoverPortSettingsTest, CloseWithoutSaveWritesNothing) {
@@ -117,7 +104,7 @@ TEST_F(RoverPortSettingsTest, DropDownRereadsThePortsAndSelectsTheStoredIndexAga
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "COM_NUM=" << c.stored << ", COM" << c.removedPort << " removed");
-        WriteText(IniPath(), std::string("[Settings]\r\nCOM_NUM=") + c.stored + "\r\n");
+        WriteFileBytes(IniPath(), std::string("[Settings]\r\nCOM_NUM=") + c.stored + "\r\n");
         SetUp();
         StartEngine();
         ports.Unregister(c.removedPort);
