@@ -9,22 +9,13 @@
 
 #include "link/SenderThread.h"
 #include "tests/support/TestOwnerWindow.h"
+#include "tests/support/WaitUntil.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-template <typename Predicate>
-bool WaitUntil(Predicate done, std::chrono::milliseconds timeout = 5s) {
-    const auto deadline = Clock::now() + timeout;
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 TEST(SenderThreadTest, TicksArriveUntilStopped) {
     SenderThread sender;

@@ -20,20 +20,11 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestOwnerWindow.h"
 #include "tests/support/TestPortMap.h"
+#include "tests/support/WaitUntil.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-template <typename Predicate>
-bool WaitUntil(Predicate done, std::chrono::milliseconds timeout = 5s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 // Collects what the port's reader hands over, chunk by chunk.
 class Receiver {

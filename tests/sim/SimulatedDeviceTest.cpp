@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <thread>
 
 #include "base/core/BaseParamPages.h"
 #include "base/core/BaseProtocol.h"
@@ -17,6 +16,7 @@
 #include "tests/support/TestFrames.h"
 #include "tests/support/TestOwnerWindow.h"
 #include "tests/support/TestPortMap.h"
+#include "tests/support/WaitUntil.h"
 
 using namespace std::chrono_literals;
 using namespace test_frames;
@@ -63,16 +63,6 @@ SimOptions Quiet() {
 std::string MapKey(const SimulatedDevice& sim, const std::string& key) {
     return platform::GetPrivateProfileString("COM" + std::to_string(sim.ComNumber()), key, "<none>",
                                              sim.PortMapFile());
-}
-
-template <typename Done>
-bool WaitUntil(Done done) {
-    const auto end = std::chrono::steady_clock::now() + kWait;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
 }
 
 }  // namespace
@@ -208,7 +198,7 @@ TEST(SimulatedDevice, UnplugsByItselfAfterTheGivenTime) {
     const int program = open(sim.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(program, 0);
     EXPECT_TRUE(sim.IsPlugged());
-    ASSERT_TRUE(WaitUntil([&] { return !sim.IsPlugged(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !sim.IsPlugged(); }, kWait));
     EXPECT_EQ(platform::GetPrivateProfileString(section, "device", "<none>", map.Path()), "<none>");
     // A pulled cable: what the program still holds fails.
     const uint8_t byte = 0;
