@@ -3,17 +3,12 @@
 #include <set>
 
 #include "sim/lib/SimBaseDevice.h"
+#include "tests/sim/AskSimDevice.h"
 #include "tests/support/TestFrames.h"
 
 using namespace test_frames;
 
 namespace {
-
-std::vector<uint8_t> Ask(SimBaseDevice& device, const std::vector<uint8_t>& request) {
-    auto reply = device.Answer(request);
-    EXPECT_TRUE(reply.has_value());
-    return reply.value_or(std::vector<uint8_t>{});
-}
 
 std::vector<uint8_t> Page(const SimBaseDevice::Page& page) { return {page.begin(), page.end()}; }
 

@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "sim/lib/SimRoverDevice.h"
+#include "tests/sim/AskSimDevice.h"
 #include "tests/support/TestFrames.h"
 
 using namespace test_frames;
 
 namespace {
-
-std::vector<uint8_t> Ask(SimRoverDevice& device, const std::vector<uint8_t>& request) {
-    auto reply = device.Answer(request);
-    EXPECT_TRUE(reply.has_value());
-    return reply.value_or(std::vector<uint8_t>{});
-}
 
 std::vector<uint8_t> Bytes(const SimRoverDevice::Page& page) { return {page.begin(), page.end()}; }
 
