@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "platform/Profile.h"
-#include "platform/ProfileSections.h"
 #include "platform/TextToNumber.h"
 #include "platform/UsbId.h"
 

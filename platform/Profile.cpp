@@ -134,6 +134,10 @@ bool WritePrivateProfileStrings(std::string_view section,
     });
 }
 
+std::vector<std::string> GetPrivateProfileSectionNames(const std::filesystem::path& file) {
+    return LoadForReading(file).SectionNames();
+}
+
 bool DeletePrivateProfileSection(std::string_view section, const std::filesystem::path& file) {
     if (!IsUsableSection(section)) return false;
     return RewriteFile(file, false,

@@ -36,9 +36,9 @@ bool WritePrivateProfileStrings(std::string_view section,
                                 const std::vector<std::pair<std::string, std::string>>& entries,
                                 const std::filesystem::path& file);
 
-}  // namespace platform
-
-namespace platform {
+/// Any thread. The section names of file in file order, trimmed, each once (the first spelling of
+/// names that differ only in case). Empty when the file cannot be read.
+std::vector<std::string> GetPrivateProfileSectionNames(const std::filesystem::path& file);
 
 /// Any thread. Removes section and all its keys from file, keeping every other line (the
 /// simulator unregisters its port this way). False when the file could not be written.

@@ -124,6 +124,18 @@ void ProfileDocument::SetValue(std::string_view section, std::string_view key, s
     Insert(after + 1, keyLine);
 }
 
+std::vector<std::string> ProfileDocument::SectionNames() const {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const auto name = SectionName(Content(i));
+        if (!name) continue;
+        const bool known = std::any_of(names.begin(), names.end(),
+                                       [&](const std::string& seen) { return SameName(seen, *name); });
+        if (!known) names.emplace_back(TrimProfileBlanks(*name));
+    }
+    return names;
+}
+
 bool ProfileDocument::RemoveSection(std::string_view section) {
     bool removed = false;
     size_t from = 0;

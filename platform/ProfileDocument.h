@@ -23,6 +23,9 @@ public:
     /// Replaces the value of key in place, or adds key=value after the last key of section, or adds
     /// the section with the key at the end. New lines end with CR LF.
     void SetValue(std::string_view section, std::string_view key, std::string_view value);
+    /// The section names in file order, trimmed, each once (the first spelling of names that differ
+    /// only in case).
+    std::vector<std::string> SectionNames() const;
     /// Removes every section of that name with all its lines. False when there was none.
     bool RemoveSection(std::string_view section);
     /// The whole file as bytes.

@@ -13,7 +13,6 @@
 
 #include "platform/PortMap.h"
 #include "platform/Profile.h"
-#include "platform/ProfileSections.h"
 #include "platform/TextToNumber.h"
 #include "platform/UsbId.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/PortMap.h"
-#include "platform/ProfileSections.h"
+#include "platform/Profile.h"
 #include "platform/UsbId.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
@@ -82,6 +82,8 @@ TEST(ProfileSectionsTest, ListsEachSectionOnceInFileOrder) {
                    "[COM10]");
     EXPECT_EQ(platform::GetPrivateProfileSectionNames(dir / "a.ini"),
               (std::vector<std::string>{"Ports", "COM9", "COM10"}));
+    // The listing and the key lookup read a header line the same way.
+    EXPECT_EQ(platform::GetPrivateProfileString("COM9", "key", "<none>", dir / "a.ini"), "[not a section]");
     EXPECT_TRUE(platform::GetPrivateProfileSectionNames(dir / "missing.ini").empty());
 }
 
