@@ -145,7 +145,7 @@ uint8_t SimBaseDevice::Command(uint8_t command, uint16_t argument) {
 
 void SimBaseDevice::BuildReply(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply) {
     const uint8_t command = request[2];
-    const uint16_t argument = static_cast<uint16_t>(request[3] | (request[4] << 8));
+    const uint16_t argument = frame_bytes::GetLe16(&request[3]);
     const uint8_t page = request[5];
 
     // The command runs first, so a download page asked for together with a reset carries the
