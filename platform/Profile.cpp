@@ -1,6 +1,7 @@
 #include "platform/Profile.h"
 
 #include <mutex>
+#include <optional>
 
 #include "platform/ProfileDocument.h"
 #include "platform/WholeFile.h"
@@ -106,14 +107,31 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
     return LookUp(LoadForReading(file), section, key, def);
 }
 
-std::vector<std::string> GetPrivateProfileStrings(std::string_view section,
-                                                  const std::vector<std::string>& keys, std::string_view def,
-                                                  const std::filesystem::path& file) {
-    const ProfileDocument document = LoadForReading(file);
+namespace {
+
+std::vector<std::string> LookUpAll(const ProfileDocument& document, std::string_view section,
+                                   const std::vector<std::string>& keys, std::string_view def) {
     std::vector<std::string> values;
     values.reserve(keys.size());
     for (const std::string& key : keys) values.push_back(LookUp(document, section, key, def));
     return values;
+}
+
+}  // namespace
+
+std::vector<std::string> GetPrivateProfileStrings(std::string_view section,
+                                                  const std::vector<std::string>& keys, std::string_view def,
+                                                  const std::filesystem::path& file) {
+    return LookUpAll(LoadForReading(file), section, keys, def);
+}
+
+std::optional<std::vector<std::string>> ReadPrivateProfileStrings(std::string_view section,
+                                                                  const std::vector<std::string>& keys,
+                                                                  std::string_view def,
+                                                                  const std::filesystem::path& file) {
+    std::string bytes;
+    if (ReadWholeFile(file, bytes) != FileReadResult::Read) return std::nullopt;
+    return LookUpAll(ProfileDocument(bytes), section, keys, def);
 }
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,

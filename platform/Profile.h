@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,13 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
 std::vector<std::string> GetPrivateProfileStrings(std::string_view section,
                                                   const std::vector<std::string>& keys, std::string_view def,
                                                   const std::filesystem::path& file);
+
+/// Any thread. Like GetPrivateProfileStrings, but nothing when the file itself cannot be read
+/// (missing, a folder, no permission): a caller that loads a whole set can then keep the old one.
+std::optional<std::vector<std::string>> ReadPrivateProfileStrings(std::string_view section,
+                                                                  const std::vector<std::string>& keys,
+                                                                  std::string_view def,
+                                                                  const std::filesystem::path& file);
 
 /// Any thread. Sets every key=value of entries in section of file, in order, with the same result as
 /// one WritePrivateProfileString per entry, but in one rewrite of the file. False when nothing was

@@ -274,7 +274,10 @@ void BaseLinkEngine::OnBnClickedOpenParamFile() {
     if (!path) return;
     m_strParamFileName = path->filename().string();
     BaseParamSet set = m_paramSet;
-    ReadParamFile(*path, set);
+    if (!ReadParamFile(*path, set)) {
+        m_view.ShowStatusText(kColorRed, base_text::kParamFileOpenFailed);
+        return;
+    }
     StoreParamSet(set);
     m_view.ShowParamSet(m_paramSet, m_nVoltCalib);
     m_view.ShowStatusText(kColorBlack, base_text::kParamFileOpened);

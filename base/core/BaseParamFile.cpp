@@ -1,5 +1,6 @@
 #include "base/core/BaseParamFile.h"
 
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -44,19 +45,22 @@ constexpr bool kIsAddress = std::is_same_v<std::remove_cvref_t<Field>, uint32_t>
 
 }  // namespace
 
-void ReadParamFile(const std::filesystem::path& path, BaseParamSet& set) {
+bool ReadParamFile(const std::filesystem::path& path, BaseParamSet& set) {
     std::vector<std::string> keys;
     VisitParamKeys(set, [&](std::string key, auto&) { keys.push_back(std::move(key)); });
-    const std::vector<std::string> values = platform::GetPrivateProfileStrings(kSection, keys, "0", path);
+    const std::optional<std::vector<std::string>> values =
+        platform::ReadPrivateProfileStrings(kSection, keys, "0", path);
+    if (!values) return false;
     size_t next = 0;
     VisitParamKeys(set, [&](const std::string&, auto& field) {
-        const std::string& text = values[next++];
+        const std::string& text = (*values)[next++];
         if constexpr (kIsAddress<decltype(field)>) {
             field = platform::HexToUInt(text);
         } else {
             field = platform::DecimalToInt(text);
         }
     });
+    return true;
 }
 
 bool WriteParamFile(const std::filesystem::path& path, const BaseParamSet& set) {

@@ -56,6 +56,8 @@ inline constexpr char kEnterIntegerBetween[] = "Enter an integer between %1 and 
 // Parameter files "*.kvlm".
 inline constexpr char kParamFileOpened[] = "参数文件打开成功";
 inline constexpr char kParamFileSaveFailed[] = "参数文件保存失败!";
+// A file that cannot be read leaves the set as it was instead of loading zeros as if it had worked.
+inline constexpr char kParamFileOpenFailed[] = "参数文件打开失败!";
 inline constexpr char kParamFileFilter[] = "kvlm file(*.kvlm)|*.kvlm|";
 inline constexpr char kParamFileType[] = "kvlm file(*.kvlm)";
 inline constexpr char kParamFileDefaultExt[] = "*.kvlm";

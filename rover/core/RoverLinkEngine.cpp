@@ -213,7 +213,10 @@ void RoverLinkEngine::OnBnClickedOpenParamFile() {
     if (!path) return;
     m_strParamFileName = path->filename().string();
     RoverParams params;
-    ReadParamFile(*path, params);
+    if (!ReadParamFile(*path, params)) {
+        m_view.ShowStatusText(kColorRed, rover_text::kParamFileOpenFailed);
+        return;
+    }
     // Nothing is sent: the loaded values reach the rover with the next upload.
     StoreParams(params);
     m_view.ShowParamSet(params);

@@ -1,5 +1,6 @@
 #include "rover/core/RoverParamFile.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,14 @@ constexpr const char* kSection = "Param";
 
 }  // namespace
 
-void ReadParamFile(const std::filesystem::path& path, RoverParams& params) {
-    const std::vector<std::string> values = platform::GetPrivateProfileStrings(
+bool ReadParamFile(const std::filesystem::path& path, RoverParams& params) {
+    const std::optional<std::vector<std::string>> values = platform::ReadPrivateProfileStrings(
         kSection, {"m_combo_radio_type", "m_self_ip_addr", "m_dest_ip_addr"}, "0", path);
-    params.m_combo_radio_type = platform::DecimalToInt(values[0]);
-    params.m_self_ip_addr = platform::HexToUInt(values[1]);
-    params.m_dest_ip_addr = platform::HexToUInt(values[2]);
+    if (!values) return false;
+    params.m_combo_radio_type = platform::DecimalToInt((*values)[0]);
+    params.m_self_ip_addr = platform::HexToUInt((*values)[1]);
+    params.m_dest_ip_addr = platform::HexToUInt((*values)[2]);
+    return true;
 }
 
 bool WriteParamFile(const std::filesystem::path& path, const RoverParams& params) {

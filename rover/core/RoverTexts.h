@@ -39,6 +39,8 @@ inline constexpr char kParamsUploaded[] = "参数上传成功";
 // Parameter files "*.kvlr".
 inline constexpr char kParamFileOpened[] = "参数文件打开成功";
 inline constexpr char kParamFileSaveFailed[] = "参数文件保存失败!";
+// A file that cannot be read leaves the set as it was instead of loading zeros as if it had worked.
+inline constexpr char kParamFileOpenFailed[] = "参数文件打开失败!";
 inline constexpr char kParamFileFilter[] = "kvlr file(*.kvlr)|*.kvlr|";
 inline constexpr char kParamFileType[] = "kvlr file(*.kvlr)";
 inline constexpr char kParamFileDefaultExt[] = "*.kvlr";

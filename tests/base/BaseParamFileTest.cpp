@@ -122,13 +122,21 @@ TEST(BaseParamFileTest, AddressesReadInAnyHexSpelling) {
     }
 }
 
-TEST(BaseParamFileTest, MissingFileOrSectionReadsAllZero) {
+TEST(BaseParamFileTest, MissingSectionReadsAllZero) {
     TempDir dir;
     WriteFileBytes(dir / "other.kvlm", "[Settings]\r\nm_combo_main_com_mode=3\r\n");
-    for (const auto& path : {dir / "none.kvlm", dir / "other.kvlm"}) {
+    BaseParamSet read = FullFixtureSet();
+    EXPECT_TRUE(ReadParamFile(dir / "other.kvlm", read));
+    EXPECT_EQ(read, BaseParamSet{});
+}
+
+TEST(BaseParamFileTest, FileThatCannotBeReadLeavesTheSetAsItWas) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder.kvlm");
+    for (const auto& path : {dir / "none.kvlm", dir / "folder.kvlm"}) {
         BaseParamSet read = FullFixtureSet();
-        ReadParamFile(path, read);
-        EXPECT_EQ(read, BaseParamSet{}) << path;
+        EXPECT_FALSE(ReadParamFile(path, read)) << path;
+        EXPECT_EQ(read, FullFixtureSet()) << path;
     }
 }
 

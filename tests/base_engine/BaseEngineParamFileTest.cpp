@@ -73,6 +73,14 @@ TEST_F(ParamFileTest, RefusedEditStopsTheSaveBeforeTheDialog) {
     EXPECT_FALSE(std::filesystem::exists(dir / "never.kvlm"));
 }
 
+TEST_F(ParamFileTest, FileThatCannotBeReadIsReportedInRedAndChangesNothing) {
+    std::filesystem::create_directory(dir / "folder.kvlm");
+    view.openDialogAnswer = dir / "folder.kvlm";
+    engine->OnButtonClicked(1033);
+    EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "参数文件打开失败!"}));
+    EXPECT_TRUE(view.shownSets.empty());
+}
+
 TEST_F(ParamFileTest, FileThatCannotBeWrittenIsReportedInRed) {
     WriteFileBytes(dir / "plain file", "x");
     view.saveDialogAnswer = dir / "plain file" / "p.kvlm";  // a folder that is a file

@@ -57,9 +57,10 @@ TEST(RoverParamFileTest, ReadsHandEditedFiles) {
         ReadParamFile(dir / "r.kvlr", read);
         EXPECT_EQ(read, c.expected) << c.name;
     }
+    // A file that cannot be read at all loads nothing.
     RoverParams read{5, 5, 5};
-    ReadParamFile(dir / "missing.kvlr", read);
-    EXPECT_EQ(read, (RoverParams{0, 0, 0}));
+    EXPECT_FALSE(ReadParamFile(dir / "missing.kvlr", read));
+    EXPECT_EQ(read, (RoverParams{5, 5, 5}));
 }
 
 TEST(RoverParamFileTest, SavingKeepsOtherSectionsAndKeys) {

@@ -149,6 +149,16 @@ TEST_F(RoverActionsTest, NoSelectionLoadsAndSavesAsMinusOne) {
     EXPECT_NE(ReadFileBytes(dir / "again.kvlr").find("m_combo_radio_type=-1\r\n"), std::string::npos);
 }
 
+TEST_F(RoverActionsTest, OpenThatCannotBeReadIsReportedInRedAndChangesNothing) {
+    const size_t shownBefore = view.shownParamSets.size();
+    view.openFileAnswer = dir / "gone.kvlr";
+
+    engine->OnButtonClicked(rover_id::kOpenParamFile);
+
+    EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "参数文件打开失败!"}));
+    EXPECT_EQ(view.shownParamSets.size(), shownBefore);
+}
+
 TEST_F(RoverActionsTest, SaveThatCannotBeWrittenIsReportedInRed) {
     view.saveFileAnswer = dir / "no such folder" / "set.kvlr";
 
