@@ -98,8 +98,9 @@ private:
         const int savedErrno = errno;
         const char byte = 1;
         const int fd = s_writeFd.load();
-        if (fd >= 0) [[maybe_unused]]
-            const ssize_t written = write(fd, &byte, 1);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+        }
         errno = savedErrno;
     }
 

@@ -7,10 +7,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -123,8 +121,8 @@ protected:
 
     // The program takes the quit signal as a close request once its window runs; before that the
     // signal ends it at once, with nothing loaded that a save could keep.
-    static bool WaitUntilQuitSignalIsCaught(QProcess& process) {
-        return WaitUntil(kStartWaitMs, [&] { return CatchesSignal(process.processId(), SIGTERM); });
+    static bool WaitUntilCaught(QProcess& process, int signal = SIGTERM) {
+        return WaitUntil(kStartWaitMs, [&] { return CatchesSignal(process.processId(), signal); });
     }
 
     static void ExpectEndsCleanly(QProcess& process) {
@@ -150,7 +148,7 @@ TEST_P(ProgramStartTest, SecondCopyEndsByItselfAndTheFirstRunsOn) {
     QThread::msleep(200);  // the first copy has handled the knock by now
     EXPECT_EQ(first.state(), QProcess::Running);
 
-    ASSERT_TRUE(WaitUntilQuitSignalIsCaught(first));
+    ASSERT_TRUE(WaitUntilCaught(first));
     first.terminate();
     ExpectEndsCleanly(first);
 }
@@ -164,15 +162,20 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramStartTest,
 
 using ProgramSettingsTest = ProgramStartTest;
 
+// The session's SIGTERM and a terminal's Ctrl+C (SIGINT) close the window as its close box does.
 TEST_F(ProgramSettingsTest, QuitSignalInEmptyFolderWritesTheSevenDefaults) {
-    QProcess& base = Start(KIVREL_BASE_PROGRAM);
-    ASSERT_TRUE(WaitUntilRunning(base, "KIVRELBASEMAINPC"));
-    ASSERT_TRUE(WaitUntilQuitSignalIsCaught(base));
-    EXPECT_FALSE(QFileInfo::exists(SettingsPath()));  // read at start, written only at close
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QFile::remove(SettingsPath());
+        QProcess& base = Start(KIVREL_BASE_PROGRAM);
+        ASSERT_TRUE(WaitUntilRunning(base, "KIVRELBASEMAINPC"));
+        ASSERT_TRUE(WaitUntilCaught(base, signal));
+        EXPECT_FALSE(QFileInfo::exists(SettingsPath()));  // read at start, written only at close
 
-    base.terminate();
-    ExpectEndsCleanly(base);
-    EXPECT_EQ(FileLines(SettingsPath()), kBaseDefaults);
+        ASSERT_EQ(kill(static_cast<pid_t>(base.processId()), signal), 0);
+        ExpectEndsCleanly(base);
+        EXPECT_EQ(FileLines(SettingsPath()), kBaseDefaults);
+    }
 }
 
 TEST_F(ProgramSettingsTest, BothProgramsInOneFolderShareSettingIniEachWithItsOwnKeys) {
@@ -180,8 +183,8 @@ TEST_F(ProgramSettingsTest, BothProgramsInOneFolderShareSettingIniEachWithItsOwn
     QProcess& rover = Start(KIVREL_ROVER_PROGRAM);
     ASSERT_TRUE(WaitUntilRunning(base, "KIVRELBASEMAINPC"));
     ASSERT_TRUE(WaitUntilRunning(rover, "KIVRELROVERPC"));
-    ASSERT_TRUE(WaitUntilQuitSignalIsCaught(base));
-    ASSERT_TRUE(WaitUntilQuitSignalIsCaught(rover));
+    ASSERT_TRUE(WaitUntilCaught(base));
+    ASSERT_TRUE(WaitUntilCaught(rover));
 
     base.terminate();
     ExpectEndsCleanly(base);
