@@ -26,7 +26,7 @@
 #include "base/core/BaseLinkEngine.h"
 #include "base/gui/CKivrelBaseMainPCDlg.h"
 #include "platform/ThreadPriority.h"
-#include "platform/qt/ConfiguratorProgram.h"
+#include "platform/qt/ConfiguratorWindow.h"
 
 using Clock = std::chrono::steady_clock;
 

@@ -19,7 +19,8 @@
 
 #include "base/core/BaseLinkEngine.h"
 #include "base/gui/CKivrelBaseMainPCDlg.h"
-#include "platform/qt/ConfiguratorProgram.h"
+#include "platform/qt/CloseOnQuitSignal.h"
+#include "platform/qt/ConfiguratorWindow.h"
 #include "sim/lib/SimulatedDevice.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/TempDir.h"

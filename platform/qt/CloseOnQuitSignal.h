@@ -1,0 +1,38 @@
+#pragma once
+#include <signal.h>
+
+#include <QWidget>
+#include <array>
+#include <atomic>
+#include <memory>
+
+class QSocketNotifier;
+
+/// Turns a request to quit from outside (SIGTERM from the session or `kill`, SIGINT from Ctrl+C in a
+/// terminal) into the close request of the window, so the program saves its settings and stops its
+/// threads as with the close box. Window thread; create it right before the window's exec and keep
+/// one at a time. Without it (or when its pipe cannot be made) the signals end the program at once.
+class CloseOnQuitSignal {
+public:
+    explicit CloseOnQuitSignal(QWidget& window);
+    ~CloseOnQuitSignal();
+    CloseOnQuitSignal(const CloseOnQuitSignal&) = delete;
+    CloseOnQuitSignal& operator=(const CloseOnQuitSignal&) = delete;
+
+private:
+    static constexpr std::array<int, 2> kSignals{SIGTERM, SIGINT};
+    static constexpr int kCloseRetryMs = 20;
+
+    static void WriteWakeByte(int);
+    void OnQuitSignal();
+    void CloseWindow();
+
+    static inline std::atomic<int> s_writeFd{-1};
+
+    QWidget& m_window;
+    const int m_windowLoopLevel;
+    std::array<int, 2> m_pipe{-1, -1};
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::array<struct sigaction, kSignals.size()> m_previous{};
+    bool m_retryPending = false;
+};
