@@ -1,5 +1,6 @@
 #include "platform/qt/RichEditLine.h"
 
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -15,7 +16,26 @@ RichEditLine::RichEditLine(QWidget* parent) : QTextEdit(parent) {
     setViewportMargins(2, 0, 0, 0);
 }
 
+bool RichEditLine::Shows(const QString& text, const QColor& color) const {
+    if (toPlainText() != text) {
+        return false;
+    }
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (fragment.fragment().charFormat().foreground().color() != color) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void RichEditLine::ReplaceText(const QString& text, const QColor& color) {
+    // The error code arrives with every status page and rarely changes: leave the document, its
+    // layout and any selection in it alone when nothing would change.
+    if (Shows(text, color)) {
+        return;
+    }
     clear();
     QTextCharFormat format;
     format.setForeground(color);

@@ -13,4 +13,8 @@ public:
     /// The box's background, in every state (enabled, disabled, inactive).
     void SetBackgroundColor(const QColor& color);
     QColor BackgroundColor() const;
+
+private:
+    /// True when the content is text, every character of it in color.
+    bool Shows(const QString& text, const QColor& color) const;
 };

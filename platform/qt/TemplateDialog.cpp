@@ -18,6 +18,7 @@
 #include "platform/qt/IpAddressEdit.h"
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/RichEditLine.h"
+#include "platform/qt/ValueBox.h"
 
 namespace {
 
@@ -36,16 +37,10 @@ QStringList SortedIfAsked(QStringList items, unsigned style) {
     return items;
 }
 
-QLabel* CreateLabel(const ControlTemplate& control, QWidget* parent, bool sunken) {
+QLabel* CreateLabel(const ControlTemplate& control, QWidget* parent) {
     auto* label = new QLabel(ToQString(control.text), parent);
     label->setTextFormat(Qt::PlainText);  // program texts are never markup
-    if (sunken) {
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setLineWidth(1);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    } else {
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    }
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
@@ -136,7 +131,11 @@ QWidget* TemplateDialog::CreateControl(const ControlTemplate& control) {
         }
         case ControlKind::Label:
         case ControlKind::Value:
-            widget = CreateLabel(control, this, control.kind == ControlKind::Value);
+            if (control.kind == ControlKind::Label) {
+                widget = CreateLabel(control, this);
+            } else {
+                widget = new ValueBox(text, this);
+            }
             widget->setFocusPolicy(Qt::NoFocus);
             widget->setGeometry(rect);
             return widget;
@@ -189,6 +188,9 @@ QString TemplateDialog::TextOf(int id) const {
     if (auto* rich = dynamic_cast<QTextEdit*>(widget)) {
         return rich->toPlainText();
     }
+    if (auto* value = dynamic_cast<ValueBox*>(widget)) {
+        return value->Text();
+    }
     if (auto* label = dynamic_cast<QLabel*>(widget)) {
         return label->text();
     }
@@ -216,6 +218,8 @@ void TemplateDialog::SetTextOf(int id, const QString& text) {
         multi->setPlainText(WithQtLineBreaks(text));
     } else if (auto* rich = dynamic_cast<QTextEdit*>(widget)) {
         rich->setPlainText(text);
+    } else if (auto* value = dynamic_cast<ValueBox*>(widget)) {
+        value->SetText(text);
     } else if (auto* label = dynamic_cast<QLabel*>(widget)) {
         label->setText(text);
     } else if (auto* combo = dynamic_cast<QComboBox*>(widget); combo && combo->isEditable()) {

@@ -18,6 +18,7 @@
 #include "platform/qt/IpAddressEdit.h"
 #include "platform/qt/RichEditLine.h"
 #include "platform/qt/TemplateDialog.h"
+#include "platform/qt/ValueBox.h"
 
 std::string KindName(const QWidget* widget) {
     if (dynamic_cast<const QPushButton*>(widget) != nullptr) {
@@ -46,6 +47,9 @@ std::string KindName(const QWidget* widget) {
     }
     if (dynamic_cast<const CRvkStaticEx*>(widget) != nullptr) {
         return "framedtext";
+    }
+    if (dynamic_cast<const ValueBox*>(widget) != nullptr) {
+        return "value";
     }
     if (const auto* label = dynamic_cast<const QLabel*>(widget)) {
         return label->frameShape() == QFrame::NoFrame ? "label" : "value";

@@ -96,6 +96,10 @@ TYPED_TEST(WindowTest, ErrorCodeBoxHoldsExactlyTheGivenTextInItsColour) {
     this->window.ShowErrorCodeText("[0x00]", kColorBlack);
     EXPECT_EQ(box->toPlainText(), Q("[0x00]"));
     EXPECT_EQ(TextColors(*box->document()), std::set<QRgb>{qRgb(0, 0, 0)});
+
+    this->window.ShowErrorCodeText("[0x00]", kColorRed);  // the same text in another colour
+    EXPECT_EQ(box->toPlainText(), Q("[0x00]"));
+    EXPECT_EQ(TextColors(*box->document()), std::set<QRgb>{qRgb(255, 0, 0)});
     EXPECT_NE(box->BackgroundColor(), QColor(230, 220, 240));  // only the status line turns lavender
 }
 
