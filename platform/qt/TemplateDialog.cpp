@@ -87,6 +87,13 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* pa
             m_byId[control.id] = widget;
         }
     }
+    // Before a changed widget is painted, Qt checks it against each sibling stacked above it.
+    // Value boxes change most often and overlap no other control: on top, they have none above.
+    for (const auto& [control, widget] : m_ordered) {
+        if (control.kind == ControlKind::Value) {
+            widget->raise();
+        }
+    }
     qApp->installEventFilter(this);
 }
 

@@ -103,6 +103,23 @@ TYPED_TEST(WindowTest, ErrorCodeBoxHoldsExactlyTheGivenTextInItsColour) {
     EXPECT_NE(box->BackgroundColor(), QColor(230, 220, 240));  // only the status line turns lavender
 }
 
+// Value boxes are stacked above the controls after them, which changes nothing on screen only
+// while none of those covers a value box.
+TYPED_TEST(WindowTest, NoControlAfterAValueBoxCoversIt) {
+    const auto& controls = this->window.Controls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const auto& [control, box] = controls[i];
+        if (control.kind != ControlKind::Value) {
+            continue;
+        }
+        for (size_t later = i + 1; later < controls.size(); ++later) {
+            const auto& [other, widget] = controls[later];
+            SCOPED_TRACE(std::to_string(control.id) + " and " + std::to_string(other.id) + " " + other.text);
+            EXPECT_FALSE(widget->geometry().intersects(box->geometry()));
+        }
+    }
+}
+
 TYPED_TEST(WindowTest, ErrorTooltipAsksTheProgramEachTimeAndShowsLinesAsLines) {
     QWidget* viewport = this->Rich(TypeParam::kErrorCode)->viewport();
     const auto hover = [&] {
