@@ -1,8 +1,10 @@
 // The value box against the framed label it stands in for: the same pixels for the same text, in
-// a fresh paint and after a change repainted on screen, and no repaint for an unchanged text.
+// a fresh paint and after a change painted over the old text on screen, and no repaint for an
+// unchanged text.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
@@ -88,23 +90,25 @@ TEST_F(ValueBoxTest, LooksLikeASunkenLabelWithTheSameText) {
     }
 }
 
-TEST_F(ValueBoxTest, ChangedTextIsRepaintedOnScreenFrameIncluded) {
+TEST_F(ValueBoxTest, ChangedTextIsPaintedOverTheOldOneOnScreen) {
     window.show();
     ASSERT_TRUE(
         WaitFor([&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); }));
+    // The box on the window's surface, where a change is painted over what was there before.
     const auto onScreen = [&] {
         QApplication::processEvents();
+        const auto* surface = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
         const QRect place = box.geometry();
-        return window.screen()
-            ->grabWindow(window.winId(), place.x(), place.y(), place.width(), place.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
+        const qreal scale = window.devicePixelRatioF();
+        return surface->copy(QRectF(QPointF(place.topLeft()) * scale, QSizeF(place.size()) * scale).toRect());
     };
     for (const char* text : {"-1000", "998", "", "12.549"}) {
         SCOPED_TRACE(text);
         label.setText(Q(text));
         box.SetText(Q(text));
-        EXPECT_EQ(onScreen(), Rendered(label));
+        QImage expected = Rendered(label);
+        expected.setDevicePixelRatio(onScreen().devicePixelRatio());
+        EXPECT_EQ(onScreen(), expected);
     }
 }
 
