@@ -22,7 +22,8 @@ bool RichEditLine::Shows(const QString& text, const QColor& color) const {
     }
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            if (fragment.fragment().charFormat().foreground().color() != color) {
+            // A fragment without a colour of its own draws in the palette's: not this one.
+            if (fragment.fragment().charFormat().foreground() != QBrush(color)) {
                 return false;
             }
         }
