@@ -144,6 +144,23 @@ void Print(const char* what, const Figures& f) {
                 f.max_ms);
 }
 
+// Idle and all cores busy, each with the link threads' priority and with normal priority; keeps
+// the figures of the raised priority for the targets.
+void MeasureFourCases(Figures (*measure)(int, bool), int count, platform::ThreadPriority granted,
+                      Figures (&raised)[2]) {
+    for (bool busy : {false, true}) {
+        for (bool normal : {false, true}) {
+            BusyCores load(busy);
+            const Figures f = measure(count, normal);
+            if (!normal) raised[busy] = f;
+            char label[64];
+            std::snprintf(label, sizeof label, "%s, %s", busy ? "all cores busy" : "idle",
+                          normal ? "normal priority" : platform::ThreadPriorityName(granted));
+            Print(label, f);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,29 +177,9 @@ int main(int argc, char** argv) {
     Figures rtReceive[2];
     std::printf("sender tick deviation from %lld ms, %d ticks\n", static_cast<long long>(kPeriod.count()),
                 count);
-    for (bool busy : {false, true}) {
-        for (bool normal : {false, true}) {
-            BusyCores load(busy);
-            const Figures f = MeasureTicks(count, normal);
-            if (!normal) rtTicks[busy] = f;
-            char label[64];
-            std::snprintf(label, sizeof label, "%s, %s", busy ? "all cores busy" : "idle",
-                          normal ? "normal priority" : platform::ThreadPriorityName(granted));
-            Print(label, f);
-        }
-    }
+    MeasureFourCases(MeasureTicks, count, granted, rtTicks);
     std::printf("\nreceive latency, byte written on the pty master to callback, %d bytes\n", count);
-    for (bool busy : {false, true}) {
-        for (bool normal : {false, true}) {
-            BusyCores load(busy);
-            const Figures f = MeasureReceive(count, normal);
-            if (!normal) rtReceive[busy] = f;
-            char label[64];
-            std::snprintf(label, sizeof label, "%s, %s", busy ? "all cores busy" : "idle",
-                          normal ? "normal priority" : platform::ThreadPriorityName(granted));
-            Print(label, f);
-        }
-    }
+    MeasureFourCases(MeasureReceive, count, granted, rtReceive);
     if (realTime) {
         const double tickP99 = std::max(rtTicks[0].p99_ms, rtTicks[1].p99_ms);
         const double receiveP99 = std::max(rtReceive[0].p99_ms, rtReceive[1].p99_ms);
