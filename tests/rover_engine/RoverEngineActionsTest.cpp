@@ -166,6 +166,12 @@ TEST_F(RoverActionsTest, SaveThatCannotBeWrittenIsReportedInRed) {
 
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "参数文件保存失败!"}));
     EXPECT_FALSE(std::filesystem::exists(dir / "no such folder"));
+
+    // A later save that works must not be left reading as the failure.
+    view.saveFileAnswer = dir / "set.kvlr";
+    engine->OnButtonClicked(rover_id::kSaveParamFile);
+    EXPECT_TRUE(std::filesystem::exists(dir / "set.kvlr"));
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
 }
 
 TEST_F(RoverActionsTest, CancelledFileDialogsChangeNothing) {
