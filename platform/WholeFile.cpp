@@ -117,8 +117,8 @@ bool FolderRefused(int error) { return error == EACCES || error == EPERM || erro
 bool RewriteInPlace(int fd, std::string_view bytes) {
     std::string old;
     const bool kept = ::lseek(fd, 0, SEEK_SET) == 0 && ReadAll(fd, old);
-    const bool ok = WriteAll(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-                    ::fsync(fd) == 0;
+    const bool ok =
+        WriteAll(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
     if (!ok && kept && WriteAll(fd, old, 0) && ::ftruncate(fd, static_cast<off_t>(old.size())) == 0) {
         ::fsync(fd);
     }

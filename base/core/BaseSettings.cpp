@@ -30,7 +30,8 @@ BaseSettings LoadBaseSettings(const std::filesystem::path& iniPath) {
     const BaseSettings defaults;
     BaseSettings settings;
     settings.m_nShowVoltCalib = platform::DecimalToInt(profile.Value(kSection, "VOLT_CALIB", "0"));
-    for (const TextKey& k : kTextKeys) settings.*k.member = profile.Value(kSection, k.key, defaults.*k.member);
+    for (const TextKey& k : kTextKeys)
+        settings.*k.member = profile.Value(kSection, k.key, defaults.*k.member);
     return settings;
 }
 
