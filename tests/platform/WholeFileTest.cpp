@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "platform/Profile.h"
@@ -107,21 +108,30 @@ TEST(WholeFileTest, NextWriteRemovesTemporariesOfGoneProcesses) {
 TEST(WholeFileTest, SavesKilledMidWriteLeaveNothingAfterTheNextWrite) {
     TempDir dir;
     const std::string value(200000, 'v');
-    WriteFileBytes(dir / "f.ini", "[A]\r\nk=0\r\n");
-    for (int round = 0; round < 40; ++round) {
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 30; ++round) {
+        WriteFileBytes(dir / "f.ini", "[A]\r\nk=0\r\n");
         const pid_t writer = fork();
         if (writer == 0) {
-            for (int i = 0;; ++i)
+            for (int i = 0;; ++i) {
                 platform::WritePrivateProfileString("A", "k", value + std::to_string(i), dir / "f.ini");
+            }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500 + 250 * (round % 8)));
+        // Killed at a random moment once it writes steadily.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (platform::GetPrivateProfileString("A", "k", "", dir / "f.ini") == "0" &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
         kill(writer, SIGKILL);
         waitpid(writer, nullptr, 0);
-        const std::string k = platform::GetPrivateProfileString("A", "k", "none", dir / "f.ini");
-        EXPECT_TRUE(k == "0" || k.starts_with("vvv")) << round;
+        EXPECT_TRUE(platform::GetPrivateProfileString("A", "k", "", dir / "f.ini").starts_with("vvv"))
+            << round;
     }
     ASSERT_TRUE(platform::WritePrivateProfileString("A", "k", "done", dir / "f.ini"));
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"f.ini"}));
+    EXPECT_EQ(platform::GetPrivateProfileString("A", "k", "", dir / "f.ini"), "done");
 }
 
 }  // namespace

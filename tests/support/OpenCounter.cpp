@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 OpenCounter::OpenCounter(const std::filesystem::path& file) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (m_fd >= 0 && inotify_add_watch(m_fd, file.c_str(), IN_OPEN) < 0) {
+    if (m_fd >= 0 && inotify_add_watch(m_fd, file.c_str(), IN_OPEN | IN_CLOSE) < 0) {
         close(m_fd);
         m_fd = -1;
     }

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 // Counts how often a file is opened (inotify), to show that a loader reads its file only once.
+// Closes are watched too: inotify merges an event into an unread identical one before it.
 class OpenCounter {
 public:
     /// Starts counting the opens of file, which must exist.
