@@ -22,14 +22,6 @@ using platform::GetPrivateProfileStrings;
 using platform::WritePrivateProfileString;
 using platform::WritePrivateProfileStrings;
 
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string Repeat(const std::string& piece, size_t count) {
     std::string text;
     for (size_t i = 0; i < count; ++i) text += piece;

@@ -20,14 +20,6 @@ namespace {
 
 using platform::FileReadResult;
 
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A process id that no process has any more.
 pid_t GonePid() {
     const pid_t child = fork();
