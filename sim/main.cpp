@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "kivrel-sim: simulated %s on COM%d (%s) in %s; Ctrl+C ends it, SIGUSR1 unplugs it.\n", name,
                  sim.ComNumber(), sim.SlavePath().c_str(), sim.PortMapFile().c_str());
+    if (sim.SlaveMcuComNumber() != 0) {
+        std::fprintf(stderr, "kivrel-sim: its slave MCU on COM%d (%s).\n", sim.SlaveMcuComNumber(),
+                     sim.SlaveMcuPath().c_str());
+    }
 
     const timespec poll{0, 200'000'000};
     for (;;) {

@@ -13,3 +13,18 @@ bool ParseSimInteger(const std::string& text, long long min, long long max, long
     const auto [end, ec] = std::from_chars(first, last, value, base);
     return ec == std::errc() && end == last && first != last && value >= min && value <= max;
 }
+
+bool TakeSimSwitchValue(const std::vector<std::string>& args, size_t& i, std::string& value,
+                        std::string& error) {
+    const std::string& arg = args[i];
+    if (arg.rfind("--", 0) != 0) {
+        error = "unknown argument '" + arg + "'";
+        return false;
+    }
+    if (i + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return false;
+    }
+    value = args[++i];
+    return true;
+}

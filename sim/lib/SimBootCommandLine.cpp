@@ -47,15 +47,8 @@ bool ParseSimBootCommandLine(const std::vector<std::string>& args, SimBootComman
             line.boot.badReadback = true;
             continue;
         }
-        if (arg.rfind("--", 0) != 0) {
-            error = "unknown argument '" + arg + "'";
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            error = arg + " needs a value";
-            return false;
-        }
-        const std::string& value = args[++i];
+        std::string value;
+        if (!TakeSimSwitchValue(args, i, value, error)) return false;
         long long number = 0;
         bool ok = true;
         if (arg == "--dump") {

@@ -44,15 +44,8 @@ bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& l
             line.options.animated = false;
             continue;
         }
-        if (arg.rfind("--", 0) != 0) {
-            error = "unknown argument '" + arg + "'";
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            error = arg + " needs a value";
-            return false;
-        }
-        const std::string& value = args[++i];
+        std::string value;
+        if (!TakeSimSwitchValue(args, i, value, error)) return false;
         long long number = 0;
         double fraction = 0.0;
         bool ok = true;

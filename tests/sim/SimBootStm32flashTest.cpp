@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <random>
 
 #include "platform/Profile.h"
 #include "tests/sim/ChildProcess.h"
+#include "tests/sim/Stm32flashRun.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPortMap.h"
@@ -18,20 +17,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kStm32flash = "/usr/bin/stm32flash";
 constexpr size_t kFlashBytes = 128 * 1024;
-
-std::string RandomImage(size_t size, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::string image(size, '\0');
-    for (char& c : image) c = static_cast<char>(random() & 0xFF);
-    return image;
-}
 
 class SimBootStm32flash : public testing::Test {
 protected:
     void SetUp() override {
-        if (access(kStm32flash, X_OK) != 0) GTEST_SKIP() << "stm32flash is not installed (scripts/setup.sh)";
+        if (!Stm32flashInstalled()) GTEST_SKIP() << "stm32flash is not installed (scripts/setup.sh)";
         // The simulator gets a runtime folder of its own.
         if (const char* previous = getenv("XDG_RUNTIME_DIR")) m_previousRuntime = previous;
         setenv("XDG_RUNTIME_DIR", (m_dir / "").c_str(), 1);
@@ -51,13 +42,8 @@ protected:
         m_sim = std::make_unique<ChildProcess>(argv);
         return m_sim->ReadLine(10s).value_or("");
     }
-    /// Runs stm32flash on the line settings a pty can carry; gives its exit code.
     std::optional<int> Stm32flash(const std::vector<std::string>& args, const std::string& port) {
-        std::vector<std::string> argv = {kStm32flash, "-m", "8n1", "-b", "115200"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        argv.push_back(port);
-        m_flash = std::make_unique<ChildProcess>(argv);
-        return m_flash->Wait(120s);
+        return RunStm32flash(args, port, m_flashOutput);
     }
     std::string Portmap(const std::string& key) {
         return platform::GetPrivateProfileString("COM20", key, "<none>", m_map.Path());
@@ -80,7 +66,7 @@ protected:
     TestPortMap m_map;
     std::string m_previousRuntime;
     std::unique_ptr<ChildProcess> m_sim;
-    std::unique_ptr<ChildProcess> m_flash;
+    std::string m_flashOutput;
 };
 
 }  // namespace
@@ -95,7 +81,7 @@ TEST_F(SimBootStm32flash, WritesVerifiesAndGoesWithEitherErase) {
         ASSERT_EQ(port.rfind("/dev/pts/", 0), 0u) << m_sim->Output();
         EXPECT_EQ(Portmap("device"), port) << "registered like a device";
 
-        EXPECT_EQ(Stm32flash({"-w", file.string(), "-v", "-g", "0x0"}, port), 0) << m_flash->Output();
+        EXPECT_EQ(Stm32flash({"-w", file.string(), "-v", "-g", "0x0"}, port), 0) << m_flashOutput;
         // The dump of the Go is there while the simulator still runs.
         ExpectFlashHolds(image);
 
@@ -112,10 +98,8 @@ TEST_F(SimBootStm32flash, SecondImageOverAFirstNeedsItsErase) {
     const std::string second = RandomImage(2100, 4);
     const std::string port = StartSim({});
     ASSERT_FALSE(port.empty()) << m_sim->Output();
-    EXPECT_EQ(Stm32flash({"-w", WriteImage("first.bin", first).string(), "-v"}, port), 0)
-        << m_flash->Output();
-    EXPECT_EQ(Stm32flash({"-w", WriteImage("second.bin", second).string(), "-v"}, port), 0)
-        << m_flash->Output();
+    EXPECT_EQ(Stm32flash({"-w", WriteImage("first.bin", first).string(), "-v"}, port), 0) << m_flashOutput;
+    EXPECT_EQ(Stm32flash({"-w", WriteImage("second.bin", second).string(), "-v"}, port), 0) << m_flashOutput;
     EXPECT_EQ(m_sim->Signal(SIGINT, 10s), 0) << m_sim->Output();
 
     std::string expected = second;
@@ -136,8 +120,8 @@ TEST_F(SimBootStm32flash, EachFaultSwitchFailsTheClient) {
         const std::string port = StartSim(fault);
         ASSERT_FALSE(port.empty()) << m_sim->Output();
         const auto code = Stm32flash({"-w", file.string(), "-v"}, port);
-        ASSERT_TRUE(code.has_value()) << m_flash->Output();
-        EXPECT_NE(*code, 0) << m_flash->Output();
+        ASSERT_TRUE(code.has_value()) << m_flashOutput;
+        EXPECT_NE(*code, 0) << m_flashOutput;
         EXPECT_EQ(m_sim->Signal(SIGTERM, 10s), 0) << m_sim->Output();
     }
 }
