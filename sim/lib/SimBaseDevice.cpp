@@ -88,6 +88,16 @@ void SimBaseDevice::SetStatus(const SimBaseStatus& status) {
     m_status = status;
 }
 
+void SimBaseDevice::SetMasterFirmware(uint8_t version) {
+    std::lock_guard lock(m_mutex);
+    m_status.masterFirmware = version;
+}
+
+void SimBaseDevice::SetSlaveFirmware(uint8_t version) {
+    std::lock_guard lock(m_mutex);
+    m_status.slaveFirmware = version;
+}
+
 void SimBaseDevice::SetAnimated(bool animated) {
     std::lock_guard lock(m_mutex);
     m_animated = animated;

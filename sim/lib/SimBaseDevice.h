@@ -28,6 +28,9 @@ public:
     /// Any thread: the values of the status pages.
     SimBaseStatus Status() const;
     void SetStatus(const SimBaseStatus& status);
+    /// Any thread: the firmware versions the status page reports (tenths: 13 is 1.3).
+    void SetMasterFirmware(uint8_t version);
+    void SetSlaveFirmware(uint8_t version);
     /// Any thread: whether the status values move by themselves (on by default). Switch off
     /// for tests that want fixed values.
     void SetAnimated(bool animated);

@@ -41,6 +41,11 @@ void SimRoverDevice::SetStatus(const SimRoverStatus& status) {
     m_status = status;
 }
 
+void SimRoverDevice::SetFirmware(uint8_t version) {
+    std::lock_guard lock(m_mutex);
+    m_status.firmware = version;
+}
+
 uint8_t SimRoverDevice::Command(uint8_t command) {
     switch (command) {
         case ROVER_CMD_RESET_PARAMS:

@@ -25,6 +25,8 @@ public:
     /// Any thread: the values of the status page.
     SimRoverStatus Status() const;
     void SetStatus(const SimRoverStatus& status);
+    /// Any thread: the firmware version the status page reports (tenths: 23 is 2.3).
+    void SetFirmware(uint8_t version);
 
 protected:
     void BuildReply(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply) override;
