@@ -94,7 +94,9 @@ bool CRvkSerialPort::Open(int number) {
     // A mapped path that is no terminal opens, but has no line settings to read.
     if (tcgetattr(fd, &tio) != 0) return fail("GetCommState()");
     // TIOCEXCL stands for the "no sharing" of the Windows open: a second open of the tty fails.
-    if (ioctl(fd, TIOCEXCL) != 0) {
+    // Under umockdev's preload library (kivrel-sim gamepad) a tty opened by path answers it with
+    // ENOTTY though the line works: carry on there without the exclusive lock.
+    if (ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
         CloseDescriptor(fd);
         Close();
         return false;
