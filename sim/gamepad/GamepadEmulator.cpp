@@ -1,6 +1,5 @@
 #include "sim/gamepad/GamepadEmulator.h"
 
-#include <dlfcn.h>
 #include <umockdev.h>
 
 #include <chrono>
@@ -9,6 +8,7 @@
 #include "sim/gamepad/GamepadReports.h"
 #include "sim/gamepad/GamepadUsbDevice.h"
 #include "sim/gamepad/GamepadUsbfs.h"
+#include "sim/gamepad/UmockdevPreload.h"
 
 class GamepadEmulator::Impl {
 public:
@@ -122,9 +122,4 @@ void GamepadEmulator::Unplug() { m_impl->Unplug(); }
 void GamepadEmulator::Replug() { m_impl->Replug(); }
 bool GamepadEmulator::IsPlugged() const { return m_impl->IsPlugged(); }
 
-bool GamepadEmulator::IsPreloaded() {
-    void* preload = dlopen("libumockdev-preload.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    if (!preload) return false;
-    dlclose(preload);
-    return true;
-}
+bool GamepadEmulator::IsPreloaded() { return IsUmockdevPreloaded(); }

@@ -17,6 +17,7 @@
 #include "sim/gamepad/GamepadEmulator.h"
 #include "sim/gamepad/GamepadLauncherOptions.h"
 #include "sim/gamepad/GamepadStickReport.h"
+#include "sim/gamepad/UmockdevPreload.h"
 #include "sim/lib/SimBaseMotion.h"
 
 extern char** environ;
@@ -25,29 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kReportPeriod = std::chrono::milliseconds(20);
-constexpr const char* kReexecMark = "KIVREL_SIM_GAMEPAD_PRELOADED";
 
 void Say(const char* text) { std::fprintf(stderr, "kivrel-sim gamepad: %s\n", text); }
-
-// umockdev's uevents only reach udev listeners when the sender itself runs under the preload
-// library, so the launcher starts itself again under it; the program inherits it from us.
-void ReexecUnderPreload(char** argv) {
-    if (std::getenv(kReexecMark)) {
-        Say("umockdev's preload library (libumockdev-preload.so.0) did not load; is umockdev installed?");
-        return;
-    }
-    const char* old = std::getenv("LD_PRELOAD");
-    std::string preload = "libumockdev-preload.so.0";
-    if (old && *old) preload += std::string(":") + old;
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string asanOptions = asan && *asan ? std::string(asan) + ":" : std::string();
-    asanOptions += "verify_asan_link_order=0";  // AddressSanitizer builds: accept a library ahead of it
-    setenv("LD_PRELOAD", preload.c_str(), 1);
-    setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
-    setenv(kReexecMark, "1", 1);
-    execv("/proc/self/exe", argv);
-    std::fprintf(stderr, "kivrel-sim gamepad: cannot start again under umockdev: %s\n", std::strerror(errno));
-}
 
 pid_t Spawn(const std::vector<std::string>& command, const sigset_t& handled, std::string& error) {
     std::vector<char*> args;
@@ -95,11 +75,12 @@ int RunGamepadLauncher(int argc, char** argv) {
         std::fputs(GamepadLauncherHelp(), stdout);
         return 0;
     }
-    if (!GamepadEmulator::IsPreloaded()) {
-        ReexecUnderPreload(argv);
+    // umockdev's uevents only reach udev listeners when the sender itself runs under the preload
+    // library, so the launcher starts itself again under it; the program inherits it from us.
+    if (!RunUnderUmockdevPreload(argv, error)) {
+        std::fprintf(stderr, "kivrel-sim gamepad: %s\n", error.c_str());
         return 1;
     }
-    unsetenv(kReexecMark);
 
     // Taken synchronously below; blocked before any thread starts, so all threads inherit it.
     sigset_t handled;

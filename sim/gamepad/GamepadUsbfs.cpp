@@ -1,9 +1,5 @@
 #include "sim/gamepad/GamepadUsbfs.h"
 
-// usbdevice_fs.h needs the _IO macros defined first.
-#include <linux/usbdevice_fs.h>
-#include <sys/ioctl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -34,6 +30,14 @@ T* Resolve(UMockdevIoctlData* arg) {
     T* value = reinterpret_cast<T*>(data->data);
     g_object_unref(data);
     return value;
+}
+
+// Answers an ioctl whose argument points to a T: answer gets the program's T (written back on
+// completion) and returns a result or a negative errno.
+template <typename T, typename F>
+long WithArg(UMockdevIoctlData* arg, F answer) {
+    T* value = Resolve<T>(arg);
+    return value ? answer(*value) : -EFAULT;
 }
 
 void Fail(UMockdevIoctlClient* client, int error) { umockdev_ioctl_client_complete(client, -1, error); }
@@ -164,153 +168,111 @@ gboolean GamepadUsbfs::OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, 
 
 void GamepadUsbfs::HandleIoctl(Client& c) {
     const unsigned long request = umockdev_ioctl_client_get_request(c.client);
-    UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(c.client);
+    const bool afterReap = c.justReaped;
+    c.justReaped = false;
     if (request == USBDEVFS_REAPURB || request == USBDEVFS_REAPURBNDELAY) {
-        Reap(c, request == USBDEVFS_REAPURB);
+        Reap(c, request == USBDEVFS_REAPURB, afterReap);
         return;
     }
-    if (c.devnode != m_liveDevnode) {
-        Fail(c.client, ENODEV);
-        return;
-    }
-    switch (request) {
-        case USBDEVFS_SUBMITURB:
-            SubmitUrb(c, arg);
-            return;
-        case USBDEVFS_DISCARDURB:
-            DiscardUrb(c, arg);
-            return;
-        case USBDEVFS_GET_CAPABILITIES:
-            if (auto* caps = Resolve<uint32_t>(arg)) {
-                *caps = USBDEVFS_CAP_ZERO_PACKET | USBDEVFS_CAP_BULK_CONTINUATION |
-                        USBDEVFS_CAP_NO_PACKET_SIZE_LIM | USBDEVFS_CAP_REAP_AFTER_DISCONNECT;
-                Succeed(c.client);
-            } else {
-                Fail(c.client, EFAULT);
-            }
-            return;
-        case USBDEVFS_CLEAR_HALT:
-            if (auto* ep = Resolve<unsigned int>(arg)) {
-                const bool known =
-                    *ep == GamepadUsbDevice::kEndpointIn || *ep == GamepadUsbDevice::kEndpointOut;
-                known ? Succeed(c.client) : Fail(c.client, ENOENT);
-            } else {
-                Fail(c.client, EFAULT);
-            }
-            return;
-        case USBDEVFS_RESET:
-            Succeed(c.client);
-            return;
-        default:
-            InterfaceIoctl(c, request, arg);
-            return;
+    // Only reaping what has ended works on a device that has gone.
+    const long answer =
+        c.devnode != m_liveDevnode ? -ENODEV : Answer(c, request, umockdev_ioctl_client_get_arg(c.client));
+    if (answer < 0) {
+        Fail(c.client, static_cast<int>(-answer));
+    } else {
+        Succeed(c.client, answer);
     }
 }
 
-void GamepadUsbfs::InterfaceIoctl(Client& c, unsigned long request, UMockdevIoctlData* arg) {
+long GamepadUsbfs::Answer(Client& c, unsigned long request, UMockdevIoctlData* arg) {
+    constexpr uint8_t kInterface = GamepadUsbDevice::kInterface;
     switch (request) {
+        case USBDEVFS_SUBMITURB:
+            return SubmitUrb(c, arg);
+        case USBDEVFS_DISCARDURB:
+            return DiscardUrb(c, arg);
+        case USBDEVFS_GET_CAPABILITIES:
+            return WithArg<uint32_t>(arg, [](uint32_t& caps) -> long {
+                caps = USBDEVFS_CAP_ZERO_PACKET | USBDEVFS_CAP_BULK_CONTINUATION |
+                       USBDEVFS_CAP_NO_PACKET_SIZE_LIM | USBDEVFS_CAP_REAP_AFTER_DISCONNECT;
+                return 0;
+            });
+        case USBDEVFS_CLEAR_HALT:
+            return WithArg<unsigned int>(arg, [](unsigned int& ep) -> long {
+                return ep == GamepadUsbDevice::kEndpointIn || ep == GamepadUsbDevice::kEndpointOut ? 0L
+                                                                                                   : -ENOENT;
+            });
+        case USBDEVFS_RESET:
+            return 0;
         case USBDEVFS_CLAIMINTERFACE:
-            if (auto* iface = Resolve<unsigned int>(arg)) {
-                const int error = *iface != GamepadUsbDevice::kInterface ? ENOENT : Claim(c);
-                error ? Fail(c.client, error) : Succeed(c.client);
-            } else {
-                Fail(c.client, EFAULT);
-            }
-            return;
+            return WithArg<unsigned int>(
+                arg, [&](unsigned int& iface) -> long { return iface == kInterface ? Claim(c) : -ENOENT; });
         case USBDEVFS_RELEASEINTERFACE:
-            if (auto* iface = Resolve<unsigned int>(arg)) {
-                if (*iface != GamepadUsbDevice::kInterface || !c.claimed) {
-                    Fail(c.client, EINVAL);
-                    return;
-                }
+            return WithArg<unsigned int>(arg, [&](unsigned int& iface) -> long {
+                if (iface != kInterface || !c.claimed) return -EINVAL;
                 c.claimed = false;
-                m_driver = Driver::None;
-                Succeed(c.client);
-            } else {
-                Fail(c.client, EFAULT);
-            }
-            return;
+                m_driver = Driver::None;  // usbhid is not bound again until asked
+                return 0;
+            });
         case USBDEVFS_SETINTERFACE:
-            if (auto* set = Resolve<usbdevfs_setinterface>(arg)) {
-                const bool known = set->interface == GamepadUsbDevice::kInterface && set->altsetting == 0;
-                const int error = known ? Claim(c) : EINVAL;
-                error ? Fail(c.client, error) : Succeed(c.client);
-            } else {
-                Fail(c.client, EFAULT);
-            }
-            return;
+            return WithArg<usbdevfs_setinterface>(arg, [&](usbdevfs_setinterface& set) -> long {
+                return set.interface == kInterface && set.altsetting == 0 ? Claim(c) : -EINVAL;
+            });
         case USBDEVFS_GETDRIVER:
-            if (auto* get = Resolve<usbdevfs_getdriver>(arg)) {
-                if (get->interface != GamepadUsbDevice::kInterface || m_driver == Driver::None) {
-                    Fail(c.client, ENODATA);
-                    return;
-                }
-                std::snprintf(get->driver, sizeof get->driver, "%s",
-                              m_driver == Driver::Usbhid ? "usbhid" : "usbfs");
-                Succeed(c.client);
-            } else {
-                Fail(c.client, EFAULT);
-            }
-            return;
+            return WithArg<usbdevfs_getdriver>(arg, [&](usbdevfs_getdriver& get) -> long {
+                if (get.interface != kInterface || m_driver == Driver::None) return -ENODATA;
+                std::snprintf(get.driver, sizeof get.driver, "%s", DriverName());
+                return 0;
+            });
         case USBDEVFS_IOCTL:
-            if (auto* command = Resolve<usbdevfs_ioctl>(arg)) {
-                if (command->ifno != GamepadUsbDevice::kInterface) {
-                    Fail(c.client, EINVAL);
-                } else if (command->ioctl_code == USBDEVFS_DISCONNECT) {
-                    if (m_driver == Driver::None) {
-                        Fail(c.client, ENODATA);
-                        return;
-                    }
-                    DetachDriver();
-                    Succeed(c.client);
-                } else if (command->ioctl_code == USBDEVFS_CONNECT) {
-                    if (m_driver != Driver::None) {
-                        Fail(c.client, EBUSY);
-                        return;
-                    }
-                    m_driver = Driver::Usbhid;
-                    Succeed(c.client, 1);  // the kernel answers with the number of drivers bound
-                } else {
-                    Fail(c.client, ENOTTY);
-                }
-            } else {
-                Fail(c.client, EFAULT);
-            }
-            return;
+            return WithArg<usbdevfs_ioctl>(
+                arg, [&](usbdevfs_ioctl& command) -> long { return DriverIoctl(command); });
         case USBDEVFS_DISCONNECT_CLAIM:
-            if (auto* dc = Resolve<usbdevfs_disconnect_claim>(arg)) {
-                if (dc->interface != GamepadUsbDevice::kInterface) {
-                    Fail(c.client, EINVAL);
-                    return;
-                }
-                if (m_driver != Driver::None) {
-                    dc->driver[sizeof dc->driver - 1] = '\0';
-                    const bool same =
-                        std::strcmp(dc->driver, m_driver == Driver::Usbhid ? "usbhid" : "usbfs") == 0;
-                    if (((dc->flags & USBDEVFS_DISCONNECT_CLAIM_IF_DRIVER) && !same) ||
-                        ((dc->flags & USBDEVFS_DISCONNECT_CLAIM_EXCEPT_DRIVER) && same)) {
-                        Fail(c.client, EBUSY);
-                        return;
-                    }
-                    DetachDriver();
-                }
-                const int error = Claim(c);
-                error ? Fail(c.client, error) : Succeed(c.client);
-            } else {
-                Fail(c.client, EFAULT);
-            }
-            return;
+            return WithArg<usbdevfs_disconnect_claim>(
+                arg, [&](usbdevfs_disconnect_claim& dc) -> long { return DisconnectClaim(c, dc); });
         default:
-            Fail(c.client, ENOTTY);
-            return;
+            return -ENOTTY;
     }
 }
+
+// USBDEVFS_IOCTL as libusb uses it: detach the interface's driver, or bind usbhid again.
+long GamepadUsbfs::DriverIoctl(const usbdevfs_ioctl& command) {
+    if (command.ifno != GamepadUsbDevice::kInterface) return -EINVAL;
+    if (command.ioctl_code == static_cast<int>(USBDEVFS_DISCONNECT)) {
+        if (m_driver == Driver::None) return -ENODATA;
+        DetachDriver();
+        return 0;
+    }
+    if (command.ioctl_code == static_cast<int>(USBDEVFS_CONNECT)) {
+        if (m_driver != Driver::None) return -EBUSY;
+        m_driver = Driver::Usbhid;
+        return 1;  // the kernel answers with the number of drivers bound
+    }
+    return -ENOTTY;
+}
+
+// libusb's claim with auto-detach: detach whatever driver the flags allow, then claim.
+long GamepadUsbfs::DisconnectClaim(Client& c, usbdevfs_disconnect_claim& dc) {
+    if (dc.interface != GamepadUsbDevice::kInterface) return -EINVAL;
+    if (m_driver != Driver::None) {
+        dc.driver[sizeof dc.driver - 1] = '\0';
+        const bool same = std::strcmp(dc.driver, DriverName()) == 0;
+        if (((dc.flags & USBDEVFS_DISCONNECT_CLAIM_IF_DRIVER) && !same) ||
+            ((dc.flags & USBDEVFS_DISCONNECT_CLAIM_EXCEPT_DRIVER) && same)) {
+            return -EBUSY;
+        }
+        DetachDriver();
+    }
+    return Claim(c);
+}
+
+const char* GamepadUsbfs::DriverName() const { return m_driver == Driver::Usbhid ? "usbhid" : "usbfs"; }
 
 // The kernel's claimintf(): a claim succeeds only while no driver, usbfs of another file
 // included, holds the interface; the same file may claim again.
-int GamepadUsbfs::Claim(Client& c) {
+long GamepadUsbfs::Claim(Client& c) {
     if (c.claimed) return 0;
-    if (m_driver != Driver::None) return EBUSY;
+    if (m_driver != Driver::None) return -EBUSY;
     m_driver = Driver::Usbfs;
     c.claimed = true;
     return 0;
@@ -321,23 +283,20 @@ void GamepadUsbfs::DetachDriver() {
     m_driver = Driver::None;
 }
 
-void GamepadUsbfs::SubmitUrb(Client& c, UMockdevIoctlData* arg) {
+long GamepadUsbfs::SubmitUrb(Client& c, UMockdevIoctlData* arg) {
     UMockdevIoctlData* data = umockdev_ioctl_data_resolve(arg, 0, sizeof(usbdevfs_urb), nullptr);
-    if (!data) {
-        Fail(c.client, EFAULT);
-        return;
-    }
+    if (!data) return -EFAULT;
     usbdevfs_urb& urb = UrbOf(data);
     const bool control = urb.type == USBDEVFS_URB_TYPE_CONTROL && (urb.endpoint & 0x7F) == 0;
     const bool ours =
         urb.endpoint == GamepadUsbDevice::kEndpointIn || urb.endpoint == GamepadUsbDevice::kEndpointOut;
-    int error = 0;
+    long error = 0;
     if (!control && !ours) {
-        error = ENOENT;
+        error = -ENOENT;
     } else if (!control && urb.type != USBDEVFS_URB_TYPE_INTERRUPT && urb.type != USBDEVFS_URB_TYPE_BULK) {
-        error = EINVAL;
+        error = -EINVAL;
     } else if (urb.buffer_length < 0 || urb.buffer_length > kMaxTransferBytes) {
-        error = EINVAL;
+        error = -EINVAL;
     } else if (!control) {
         error = Claim(c);  // usbfs claims the interface on first use, as for libusb without a claim
     }
@@ -345,12 +304,11 @@ void GamepadUsbfs::SubmitUrb(Client& c, UMockdevIoctlData* arg) {
     if (!error && urb.buffer_length > 0) {
         buffer =
             umockdev_ioctl_data_resolve(data, offsetof(usbdevfs_urb, buffer), urb.buffer_length, nullptr);
-        if (!buffer) error = EFAULT;
+        if (!buffer) error = -EFAULT;
     }
     if (error) {
         ReleaseUrb(data, buffer);
-        Fail(c.client, error);
-        return;
+        return error;
     }
     urb.status = 0;
     urb.actual_length = 0;
@@ -365,14 +323,18 @@ void GamepadUsbfs::SubmitUrb(Client& c, UMockdevIoctlData* arg) {
     } else {
         c.pendingIn.push_back(pending);
     }
-    Succeed(c.client);
+    return 0;
 }
 
-void GamepadUsbfs::Reap(Client& c, bool wait) {
+// libusb reaps until EAGAIN after every poll: an empty reap right after one that delivered is
+// that drain and gets EAGAIN at once; any other empty one is the busy poll and is held.
+void GamepadUsbfs::Reap(Client& c, bool wait, bool afterReap) {
     if (!c.reapable.empty()) {
         CompleteReap(c);
     } else if (c.devnode != m_liveDevnode) {
         Fail(c.client, ENODEV);
+    } else if (!wait && afterReap) {
+        Fail(c.client, EAGAIN);
     } else {
         c.reapHeld = true;
         if (!wait) {
@@ -397,7 +359,7 @@ gboolean GamepadUsbfs::OnHoldTimeout(gpointer p) {
     return G_SOURCE_REMOVE;
 }
 
-void GamepadUsbfs::DiscardUrb(Client& c, UMockdevIoctlData* arg) {
+long GamepadUsbfs::DiscardUrb(Client& c, UMockdevIoctlData* arg) {
     // The argument is the program's URB address itself, not a pointer to it.
     uint64_t address = 0;
     std::memcpy(&address, arg->data, sizeof address);
@@ -407,10 +369,9 @@ void GamepadUsbfs::DiscardUrb(Client& c, UMockdevIoctlData* arg) {
         UrbOf(it->data).actual_length = 0;
         c.reapable.push_back(*it);
         c.pendingIn.erase(it);
-        Succeed(c.client);
-        return;
+        return 0;
     }
-    Fail(c.client, EINVAL);
+    return -EINVAL;  // ended already, or never submitted
 }
 
 void GamepadUsbfs::CompleteReap(Client& c) {
@@ -426,18 +387,14 @@ void GamepadUsbfs::CompleteReap(Client& c) {
     // Status, length and IN data travel back with the URB when the reap completes.
     umockdev_ioctl_data_set_ptr(slot, 0, urb.data);
     Succeed(c.client);
+    c.justReaped = true;
     g_object_unref(slot);
     ReleaseUrb(urb.data, urb.buffer);
 }
 
 void GamepadUsbfs::DeliverHeldReap(Client& c) {
     if (!c.reapHeld || c.reapable.empty()) return;
-    if (c.holdTimer) {
-        g_source_destroy(c.holdTimer);
-        g_source_unref(c.holdTimer);
-        c.holdTimer = nullptr;
-    }
-    c.reapHeld = false;
+    StopHold(c);
     CompleteReap(c);
 }
 
@@ -454,12 +411,7 @@ void GamepadUsbfs::ShutDown(Client& c) {
         DeliverHeldReap(c);
         return;
     }
-    if (c.holdTimer) {
-        g_source_destroy(c.holdTimer);
-        g_source_unref(c.holdTimer);
-        c.holdTimer = nullptr;
-    }
-    c.reapHeld = false;
+    StopHold(c);
     Fail(c.client, ENODEV);
 }
 
@@ -488,12 +440,17 @@ void GamepadUsbfs::Pump() {
     }
 }
 
-void GamepadUsbfs::Forget(Client& c) {
+void GamepadUsbfs::StopHold(Client& c) {
     if (c.holdTimer) {
         g_source_destroy(c.holdTimer);
         g_source_unref(c.holdTimer);
         c.holdTimer = nullptr;
     }
+    c.reapHeld = false;
+}
+
+void GamepadUsbfs::Forget(Client& c) {
+    StopHold(c);
     for (Urb& urb : c.pendingIn) ReleaseUrb(urb.data, urb.buffer);
     for (Urb& urb : c.reapable) ReleaseUrb(urb.data, urb.buffer);
     c.pendingIn.clear();

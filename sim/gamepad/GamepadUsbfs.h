@@ -1,4 +1,6 @@
 #pragma once
+#include <linux/ioctl.h>  // usbdevice_fs.h uses its _IO macros without including it
+#include <linux/usbdevice_fs.h>
 #include <umockdev.h>
 
 #include <cstdint>
@@ -50,6 +52,7 @@ private:
         bool claimed = false;
         std::deque<Urb> pendingIn;
         std::deque<Urb> reapable;
+        bool justReaped = false;       // the last call was a reap that delivered a URB
         bool reapHeld = false;         // a reap waits for a URB to end
         GSource* holdTimer = nullptr;  // ends a held REAPURBNDELAY with EAGAIN
     };
@@ -61,15 +64,20 @@ private:
     static gboolean OnHoldTimeout(gpointer self);
 
     void HandleIoctl(Client& c);
-    void SubmitUrb(Client& c, UMockdevIoctlData* arg);
-    void Reap(Client& c, bool wait);
-    void DiscardUrb(Client& c, UMockdevIoctlData* arg);
-    void InterfaceIoctl(Client& c, unsigned long request, UMockdevIoctlData* arg);
-    int Claim(Client& c);
+    // The answers below return a result, or a negative errno.
+    long Answer(Client& c, unsigned long request, UMockdevIoctlData* arg);
+    long SubmitUrb(Client& c, UMockdevIoctlData* arg);
+    long DiscardUrb(Client& c, UMockdevIoctlData* arg);
+    long DriverIoctl(const usbdevfs_ioctl& command);
+    long DisconnectClaim(Client& c, usbdevfs_disconnect_claim& dc);
+    long Claim(Client& c);
     void DetachDriver();
+    const char* DriverName() const;
+    void Reap(Client& c, bool wait, bool afterReap);
     void CompleteReap(Client& c);
     void DeliverHeldReap(Client& c);
     void ShutDown(Client& c);
+    void StopHold(Client& c);
     void Pump();
     void Forget(Client& c);
     void RunOnWorker(void (*job)(GamepadUsbfs&));
