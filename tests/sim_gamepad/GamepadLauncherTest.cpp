@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -15,13 +16,14 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 
 extern char** environ;
 
 namespace {
 
-// Runs argv with LD_PRELOAD and UMOCKDEV_DIR removed; the exit status, or -1 after 30 s.
-int RunWithoutUmockdev(std::vector<std::string> argv) {
+// Starts argv with LD_PRELOAD and UMOCKDEV_DIR removed from the environment; -1 on failure.
+pid_t StartWithoutUmockdev(std::vector<std::string> argv) {
     std::vector<char*> env;
     for (char** e = environ; *e; ++e) {
         if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "UMOCKDEV_DIR=", 13) != 0)
@@ -32,7 +34,12 @@ int RunWithoutUmockdev(std::vector<std::string> argv) {
     for (std::string& arg : argv) args.push_back(arg.data());
     args.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), env.data()) != 0) return -2;
+    return posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), env.data()) == 0 ? pid : -1;
+}
+
+// The exit status (128 + signal when a signal ended it), or -1 when it had to be killed after 30 s.
+int WaitFor(pid_t pid) {
+    if (pid < 0) return -2;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -44,6 +51,10 @@ int RunWithoutUmockdev(std::vector<std::string> argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int RunWithoutUmockdev(std::vector<std::string> argv) {
+    return WaitFor(StartWithoutUmockdev(std::move(argv)));
 }
 
 std::vector<std::string> Lines(const std::filesystem::path& file) {
@@ -74,9 +85,23 @@ TEST(GamepadLauncherTest, RunsTheProgramWithTheGamepadAndLogsItsOutputReports) {
 }
 
 TEST(GamepadLauncherTest, UnplugsAndReplugsAtTheGivenTimes) {
-    EXPECT_EQ(RunWithoutUmockdev({KIVREL_SIM, "gamepad", "--unplug-at", "0.5", "--replug-at", "1", "--",
+    EXPECT_EQ(RunWithoutUmockdev({KIVREL_SIM, "gamepad", "--unplug-at", "1", "--replug-at", "2", "--",
                                   KIVREL_GAMEPAD_CLIENT, "0", "--through-unplug"}),
               0);
+}
+
+TEST(GamepadLauncherTest, PassesTerminationOnToTheProgram) {
+    // The program answers SIGTERM with status 7 once it is ready; a launcher that died of the
+    // signal itself would end with 128 + SIGTERM instead.
+    TempDir dir;
+    const std::string ready = (dir / "ready").string();
+    const pid_t launcher =
+        StartWithoutUmockdev({KIVREL_SIM, "gamepad", "--", "/bin/sh", "-c",
+                              "trap 'kill $p; exit 7' TERM; sleep 30 & p=$!; touch '" + ready + "'; wait"});
+    ASSERT_GT(launcher, 0);
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(ready); }));
+    kill(launcher, SIGTERM);
+    EXPECT_EQ(WaitFor(launcher), 7);
 }
 
 TEST(GamepadLauncherTest, ReportsAProgramThatCannotStart) {
