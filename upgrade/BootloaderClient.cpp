@@ -39,14 +39,8 @@ BootloaderClient::Result BootloaderClient::Sync(std::chrono::milliseconds wait) 
 }
 
 BootloaderClient::Result BootloaderClient::Get(Commands& commands) {
-    if (const Result result = Command(kCmdGet); result != Result::Ok) return result;
-    uint8_t count = 0;
-    const Clock::time_point deadline = Clock::now() + kReplyTimeout;
-    if (const Result result = Receive(&count, 1, deadline); result != Result::Ok) return result;
-    std::vector<uint8_t> reply(count + 1u);
-    if (const Result result = Receive(reply.data(), reply.size(), deadline); result != Result::Ok)
-        return result;
-    if (const Result result = ReceiveAck(kReplyTimeout); result != Result::Ok) return result;
+    std::vector<uint8_t> reply;
+    if (const Result result = CountedReply(kCmdGet, reply); result != Result::Ok) return result;
     commands = Commands{};
     commands.version = reply[0];
     for (size_t i = 1; i < reply.size(); ++i) {
@@ -80,14 +74,8 @@ BootloaderClient::Result BootloaderClient::Get(Commands& commands) {
 }
 
 BootloaderClient::Result BootloaderClient::GetId(uint16_t& productId) {
-    if (const Result result = Command(kCmdGetId); result != Result::Ok) return result;
-    uint8_t count = 0;
-    const Clock::time_point deadline = Clock::now() + kReplyTimeout;
-    if (const Result result = Receive(&count, 1, deadline); result != Result::Ok) return result;
-    std::vector<uint8_t> reply(count + 1u);
-    if (const Result result = Receive(reply.data(), reply.size(), deadline); result != Result::Ok)
-        return result;
-    if (const Result result = ReceiveAck(kReplyTimeout); result != Result::Ok) return result;
+    std::vector<uint8_t> reply;
+    if (const Result result = CountedReply(kCmdGetId, reply); result != Result::Ok) return result;
     if (reply.size() < 2) return Result::BadReply;
     productId = static_cast<uint16_t>(reply[0] << 8 | reply[1]);
     return Result::Ok;
@@ -161,6 +149,17 @@ BootloaderClient::Result BootloaderClient::DrainUntilQuiet(std::chrono::millisec
 
 BootloaderClient::Result BootloaderClient::Command(uint8_t command) {
     if (const Result result = Send({command, static_cast<uint8_t>(~command)}); result != Result::Ok)
+        return result;
+    return ReceiveAck(kReplyTimeout);
+}
+
+BootloaderClient::Result BootloaderClient::CountedReply(uint8_t command, std::vector<uint8_t>& reply) {
+    if (const Result result = Command(command); result != Result::Ok) return result;
+    uint8_t count = 0;
+    const Clock::time_point deadline = Clock::now() + kReplyTimeout;
+    if (const Result result = Receive(&count, 1, deadline); result != Result::Ok) return result;
+    reply.resize(count + 1u);
+    if (const Result result = Receive(reply.data(), reply.size(), deadline); result != Result::Ok)
         return result;
     return ReceiveAck(kReplyTimeout);
 }

@@ -56,6 +56,8 @@ private:
     using Clock = std::chrono::steady_clock;
 
     Result Command(uint8_t command);
+    /// A command whose answer is ACK, a count N, N + 1 bytes and ACK (Get, Get ID).
+    Result CountedReply(uint8_t command, std::vector<uint8_t>& reply);
     Result SendAddress(uint32_t address);
     Result Send(const uint8_t* bytes, size_t count);
     Result Send(const std::vector<uint8_t>& bytes) { return Send(bytes.data(), bytes.size()); }

@@ -1,21 +1,14 @@
 #include "upgrade/FirmwareCheck.h"
 
-#include <cstdio>
-
 #include "platform/WholeFile.h"
 #include "upgrade/ChipInfo.h"
+#include "upgrade/HexText.h"
 #include "upgrade/IapStatusRecord.h"
 
 namespace {
 
 // Firmware files are a few hundred kilobytes; anything far larger is not one.
 constexpr size_t kMaxFileSize = 16u * 1024 * 1024 + FirmwareFile::kHeaderSize;
-
-std::string ChipText(uint16_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%03X", id);
-    return text;
-}
 
 }  // namespace
 
@@ -48,12 +41,12 @@ int32_t CheckFirmwareForUpgrade(const std::string& path, FirmwareFile& file, std
     for (const uint16_t id : file.chipIds) {
         const std::optional<ChipInfo> chip = FindChipInfo(id);
         if (!chip) {
-            error = "chip " + ChipText(id) + " is not one this library can program";
+            error = "chip " + HexText(id, 3) + " is not one this library can program";
             return iap::kStatusStepFailed;
         }
         const uint64_t end = uint64_t{file.loadAddress} + file.image.size();
         if (file.loadAddress < chip->flashBase || end > uint64_t{chip->flashBase} + chip->flashSize) {
-            error = "the image does not fit the flash of chip " + ChipText(id);
+            error = "the image does not fit the flash of chip " + HexText(id, 3);
             return iap::kStatusStepFailed;
         }
     }

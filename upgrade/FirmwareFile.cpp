@@ -1,10 +1,10 @@
 #include "upgrade/FirmwareFile.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "link/FrameBytes.h"
 #include "upgrade/Crc32.h"
+#include "upgrade/HexText.h"
 
 namespace {
 
@@ -21,12 +21,6 @@ constexpr size_t kImageCrcAt = 28;
 constexpr size_t kVersionAt = 32;
 constexpr size_t kHeaderCrcAt = 36;
 
-std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
-
 }  // namespace
 
 std::vector<uint8_t> EncodeFirmwareFile(const FirmwareFile& file, std::string& error) {
@@ -36,7 +30,7 @@ std::vector<uint8_t> EncodeFirmwareFile(const FirmwareFile& file, std::string& e
     } else if (file.image.empty()) {
         error = "the image is empty";
     } else if (file.loadAddress % 4 != 0) {
-        error = "the load address " + Hex(file.loadAddress) + " is not a multiple of 4";
+        error = "the load address " + HexText(file.loadAddress, 8) + " is not a multiple of 4";
     } else if (file.image.size() > 0xFFFFFFFFull - file.loadAddress + 1) {
         error = "the image runs past the end of the address space";
     }
@@ -83,7 +77,7 @@ FirmwareDecodeResult DecodeFirmwareFile(const std::vector<uint8_t>& bytes, Firmw
     const uint32_t length = frame_bytes::GetLe32(header + kLengthAt);
     const uint32_t address = frame_bytes::GetLe32(header + kAddressAt);
     if (length == 0) return fail("the image is empty");
-    if (address % 4 != 0) return fail("the load address " + Hex(address) + " is not a multiple of 4");
+    if (address % 4 != 0) return fail("the load address " + HexText(address, 8) + " is not a multiple of 4");
     if (length - 1 > 0xFFFFFFFFu - address) return fail("the image runs past the end of the address space");
 
     file.target = static_cast<FirmwareTarget>(header[kTargetAt]);

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "platform/SerialPortDiscovery.h"
 #include "upgrade/EntryLineSequence.h"
 #include "upgrade/FirmwareCheck.h"
+#include "upgrade/HexText.h"
 #include "upgrade/IapStatusRecord.h"
 
 namespace {
@@ -25,18 +25,6 @@ constexpr size_t kErasePagesPerCommand = 8;
 // A page erase takes up to 40 ms on these chips; the rest is margin.
 constexpr std::chrono::milliseconds kEraseBaseWait{1000};
 constexpr std::chrono::milliseconds kErasePageWait{100};
-
-std::string Hex32(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
-
-std::string ChipText(uint16_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%03X", id);
-    return text;
-}
 
 const char* ResultText(Result result) {
     switch (result) {
@@ -155,9 +143,8 @@ int32_t UpgradeSession::Identify(BootloaderClient& client) {
     uint16_t productId = 0;
     if (const Result result = client.GetId(productId); result != Result::Ok) return Failed(result, "get id");
     if (std::find(m_file.chipIds.begin(), m_file.chipIds.end(), productId) == m_file.chipIds.end()) {
-        std::string named;
-        for (const uint16_t id : m_file.chipIds) named += (named.empty() ? "" : ", ") + ChipText(id);
-        Log("get id: the device is chip " + ChipText(productId) + ", the file is for " + named);
+        Log("get id: the device is chip " + HexText(productId, 3) + ", the file is for " +
+            ChipListText(m_file.chipIds));
         return iap::kStatusWrongDevice;
     }
     // The file check found every chip the file names in the table.
@@ -198,7 +185,7 @@ int32_t UpgradeSession::Write(BootloaderClient& client) {
         }
         if (const Result result = client.WriteMemory(address, block.data(), block.size());
             result != Result::Ok) {
-            return Failed(result, "write at " + Hex32(address));
+            return Failed(result, "write at " + HexText(address, 8));
         }
         ++m_stats.blocksWritten;
         m_progress.Advance(1);
@@ -213,10 +200,10 @@ int32_t UpgradeSession::Verify(BootloaderClient& client) {
         const uint32_t address = m_file.loadAddress + static_cast<uint32_t>(offset);
         if (const Result result = client.ReadMemory(address, readBack.data(), block.size());
             result != Result::Ok) {
-            return Failed(result, "verify: read at " + Hex32(address));
+            return Failed(result, "verify: read at " + HexText(address, 8));
         }
         if (!std::equal(block.begin(), block.end(), readBack.begin())) {
-            Log("verify at " + Hex32(address) + ": the flash differs from the image");
+            Log("verify at " + HexText(address, 8) + ": the flash differs from the image");
             return iap::kStatusStepFailed;
         }
         ++m_stats.blocksVerified;
@@ -227,7 +214,7 @@ int32_t UpgradeSession::Verify(BootloaderClient& client) {
 
 int32_t UpgradeSession::Start(BootloaderClient& client) {
     if (const Result result = client.Go(m_file.loadAddress); result != Result::Ok) {
-        return Failed(result, "go to " + Hex32(m_file.loadAddress));
+        return Failed(result, "go to " + HexText(m_file.loadAddress, 8));
     }
     return 0;
 }

@@ -1,8 +1,8 @@
-#include <cstdio>
 
 #include "platform/WholeFile.h"
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/FirmwareVersionBlock.h"
+#include "upgrade/HexText.h"
 #include "upgrade/fw/FwArguments.h"
 #include "upgrade/fw/FwCommands.h"
 
@@ -12,12 +12,6 @@ constexpr const char* kHelp =
     "usage: kivrel-fw info FILE\n"
     "Prints the header fields of the firmware file FILE and whether its CRCs hold.\n"
     "Exit status 0 only for a valid file.\n";
-
-std::string Hex(uint32_t value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
-}
 
 }  // namespace
 
@@ -45,18 +39,16 @@ int RunInfoCommand(const std::vector<std::string>& args, FwToolIo& io) {
     io.out << "file:          " << path << "\n";
     io.out << "header:        " << (result.headerOk ? "checksum holds" : "BAD") << "\n";
     if (result.headerOk) {
-        std::string chips;
-        for (const uint16_t id : file.chipIds) chips += (chips.empty() ? "" : ", ") + Hex(id, 3);
         io.out << "target:        " << FirmwareTargetName(file.target) << "\n";
-        io.out << "chip ids:      " << chips << "\n";
-        io.out << "load address:  " << Hex(file.loadAddress, 8) << "\n";
+        io.out << "chip ids:      " << ChipListText(file.chipIds) << "\n";
+        io.out << "load address:  " << HexText(file.loadAddress, 8) << "\n";
         io.out << "image length:  " << bytes.size() - FirmwareFile::kHeaderSize << " bytes present\n";
-        io.out << "image CRC-32:  " << Hex(result.storedImageCrc, 8)
+        io.out << "image CRC-32:  " << HexText(result.storedImageCrc, 8)
                << (result.imageCrcOk ? " holds" : " BAD") << "\n";
         io.out << "version:       " << int{file.versionMajor} << "." << int{file.versionMinor} << "\n";
         if (const auto block = FindFirmwareVersionBlock(file.image)) {
             io.out << "version block: " << int{block->major} << "." << int{block->minor}
-                   << " at image offset " << Hex(static_cast<uint32_t>(block->offset), 0) << "\n";
+                   << " at image offset " << HexText(static_cast<uint32_t>(block->offset), 0) << "\n";
         }
     }
     if (!result.ok) {
