@@ -1,4 +1,4 @@
-// kivrel-sim: a simulated remote controller or rover on a pseudo-terminal.
+// kivrel-sim: a simulated remote controller, rover or bootloader on a pseudo-terminal.
 #include <signal.h>
 
 #include <cstdio>
@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/lib/SimBootCommand.h"
 #include "sim/lib/SimCommandLine.h"
 #include "sim/lib/SimulatedDevice.h"
 
@@ -27,6 +28,9 @@ void ApplyErrorBits(SimulatedDevice& sim, const SimCommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "boot") {
+        return RunSimBootCommand(std::vector<std::string>(argv + 2, argv + argc));
+    }
     SimCommandLine line;
     std::string error;
     if (!ParseSimCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, error)) {

@@ -45,8 +45,8 @@ SimulatedDevice::SimulatedDevice(SimKind kind, SimOptions options)
       m_device(MakeDevice(kind, m_options, m_options.seed)),
       // The faults draw from their own sequence, so switching one does not change the motion.
       m_faults(m_options.faults, m_options.seed + 1),
-      m_runner(*m_device, m_faults),
-      m_registration(m_options.portMap) {}
+      m_frames(*m_device, m_faults),
+      m_port(m_frames, m_options.portMap) {}
 
 SimulatedDevice::~SimulatedDevice() { Stop(); }
 
@@ -57,59 +57,30 @@ bool SimulatedDevice::Start() {
 
 bool SimulatedDevice::Start(std::string& error) {
     std::lock_guard life(m_lifeMutex);
-    if (IsPlugged()) return true;
-    m_runner.Stop();  // a runner that ended at its unplug time
-
-    std::lock_guard lock(m_mutex);
-    if (!m_pty.Open(error)) return false;
-    if (m_options.registerPort) {
-        SimPortRegistration::Entry entry{m_options.comNumber, m_pty.SlavePath(), m_options.vid, m_options.pid,
-                                         m_options.description};
-        if (!m_registration.Register(entry, error)) {
-            m_pty.Close();
-            return false;
-        }
-    }
-    std::optional<SimRunner::Clock::time_point> unplugAt;
-    if (m_options.faults.unplugAfter) unplugAt = SimRunner::Clock::now() + *m_options.faults.unplugAfter;
-    if (!m_runner.Start(
-            m_pty.MasterFd(), unplugAt, [this] { Disconnect(); }, error)) {
-        m_registration.Unregister();
-        m_pty.Close();
-        return false;
-    }
-    m_comNumber = m_registration.ComNumber();
-    m_plugged = true;
-    return true;
+    SimServedPort::Setup setup;
+    setup.comNumber = m_options.comNumber;
+    setup.registerPort = m_options.registerPort;
+    setup.vid = m_options.vid;
+    setup.pid = m_options.pid;
+    setup.description = m_options.description;
+    if (m_options.faults.unplugAfter)
+        setup.unplugAt = SimRunner::Clock::now() + *m_options.faults.unplugAfter;
+    setup.onUnplugDue = [this] { Disconnect(); };
+    return m_port.Start(setup, error);
 }
 
 void SimulatedDevice::Stop() {
     std::lock_guard life(m_lifeMutex);
-    m_runner.Stop();
-    Disconnect();
+    m_port.Stop();
 }
 
-void SimulatedDevice::Disconnect() {
-    std::lock_guard lock(m_mutex);
-    m_pty.Close();
-    m_registration.Unregister();
-    m_plugged = false;
-}
+void SimulatedDevice::Disconnect() { m_port.Disconnect(); }
 
-bool SimulatedDevice::IsPlugged() const {
-    std::lock_guard lock(m_mutex);
-    return m_plugged;
-}
+bool SimulatedDevice::IsPlugged() const { return m_port.IsPlugged(); }
 
-std::string SimulatedDevice::SlavePath() const {
-    std::lock_guard lock(m_mutex);
-    return m_pty.SlavePath();
-}
+std::string SimulatedDevice::SlavePath() const { return m_port.SlavePath(); }
 
-int SimulatedDevice::ComNumber() const {
-    std::lock_guard lock(m_mutex);
-    return m_comNumber;
-}
+int SimulatedDevice::ComNumber() const { return m_port.ComNumber(); }
 
 std::filesystem::path SimulatedDevice::PortMapFile() const { return m_options.portMap; }
 

@@ -4,13 +4,12 @@
 #include <string>
 
 #include "sim/lib/SimBaseDevice.h"
+#include "sim/lib/SimFramePort.h"
 #include "sim/lib/SimKind.h"
 #include "sim/lib/SimOptions.h"
-#include "sim/lib/SimPortRegistration.h"
-#include "sim/lib/SimPtyPort.h"
 #include "sim/lib/SimReplyFaults.h"
 #include "sim/lib/SimRoverDevice.h"
-#include "sim/lib/SimRunner.h"
+#include "sim/lib/SimServedPort.h"
 
 // A remote controller or a rover on a pseudo-terminal, registered in the port map under a COM
 // number, answering every request at once. Used by kivrel-sim and in-process by tests:
@@ -59,12 +58,7 @@ private:
     const SimOptions m_options;
     std::unique_ptr<SimDevice> m_device;
     SimReplyFaults m_faults;
-    SimRunner m_runner;
-
-    std::mutex m_lifeMutex;      // one Start or Stop at a time
-    mutable std::mutex m_mutex;  // guards what follows; the runner takes it when it unplugs
-    SimPtyPort m_pty;
-    SimPortRegistration m_registration;
-    bool m_plugged = false;
-    int m_comNumber = 0;
+    SimFramePort m_frames;
+    SimServedPort m_port;
+    std::mutex m_lifeMutex;  // one Start or Stop at a time
 };
