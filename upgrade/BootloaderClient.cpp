@@ -28,6 +28,7 @@ BootloaderClient::BootloaderClient(SerialDevice& device, const Event& stop)
     : m_device(device), m_stop(stop) {}
 
 BootloaderClient::Result BootloaderClient::Sync(std::chrono::milliseconds wait) {
+    if (m_stopDeadline) return Result::Stopped;
     // Whatever is queued is a late answer to an earlier session or line noise.
     if (const Result dropped = DrainUntilQuiet(std::chrono::milliseconds(0)); dropped != Result::Ok)
         return dropped;
@@ -139,6 +140,7 @@ BootloaderClient::Result BootloaderClient::DrainUntilQuiet(std::chrono::millisec
     for (;;) {
         const int ready = WaitForAny({&m_stop, &m_device}, quiet);
         if (ready == kWaitTimeout) return Result::Ok;
+        if (ready == 0) m_stopDeadline = Clock::now();
         if (ready != 1) return ready == 0 ? Result::Stopped : Result::PortFailed;
         // Readable with nothing to read is a hang-up.
         const long count = m_device.Read(m_buffer, sizeof m_buffer);
@@ -148,6 +150,7 @@ BootloaderClient::Result BootloaderClient::DrainUntilQuiet(std::chrono::millisec
 }
 
 BootloaderClient::Result BootloaderClient::Command(uint8_t command) {
+    if (m_stopDeadline) return Result::Stopped;
     if (const Result result = Send({command, static_cast<uint8_t>(~command)}); result != Result::Ok)
         return result;
     return ReceiveAck(kReplyTimeout);
@@ -202,12 +205,19 @@ BootloaderClient::Result BootloaderClient::Receive(uint8_t* out, size_t count, C
             count -= taken;
             continue;
         }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return Result::Timeout;
-        const int ready = WaitForAny({&m_stop, &m_device}, left);
-        if (ready == 0) return Result::Stopped;
-        if (ready == kWaitTimeout) return Result::Timeout;
-        if (ready != 1) return Result::PortFailed;
+        const Clock::time_point until = m_stopDeadline ? std::min(deadline, *m_stopDeadline) : deadline;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0) return m_stopDeadline ? Result::Stopped : Result::Timeout;
+        // Once stopped, only the device is waited for, within the grace.
+        const int ready =
+            m_stopDeadline ? WaitForAny({&m_device}, left) : WaitForAny({&m_stop, &m_device}, left);
+        const bool deviceReady = ready == (m_stopDeadline ? 0 : 1);
+        if (!m_stopDeadline && ready == 0) {
+            m_stopDeadline = Clock::now() + kStopGrace;
+            continue;
+        }
+        if (ready == kWaitTimeout) return m_stopDeadline ? Result::Stopped : Result::Timeout;
+        if (!deviceReady) return Result::PortFailed;
         // Readable with nothing to read is a hang-up.
         const long got = m_device.Read(m_buffer, sizeof m_buffer);
         if (got == -EAGAIN) continue;

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/Event.h"
@@ -9,9 +10,12 @@
 
 // The host side of the STM32 USART system bootloader (ST AN3155): each command byte followed by
 // its complement, addresses most significant byte first with an XOR checksum, replies ACK 0x79 or
-// NACK 0x1F. Runs on the upgrade worker thread; every wait for the device ends at once when the
-// stop event is set. A message is always sent whole, so a stopped session leaves the device
-// waiting to answer, never in the middle of a command.
+// NACK 0x1F. Runs on the upgrade worker thread.
+// Stopping: a device left in the middle of a command (waiting for an address or 256 data bytes)
+// would take the next session's sync bytes as that data. So when the stop event is set during a
+// command, the command is finished if the device keeps answering within kStopGrace (one block
+// round trip at 115200 baud is about 25 ms), and no further command is begun: later calls return
+// Stopped.
 class BootloaderClient {
 public:
     enum class Result { Ok, Nack, Timeout, Stopped, PortFailed, BadReply };
@@ -47,10 +51,14 @@ public:
     /// drops what is queued now).
     Result DrainUntilQuiet(std::chrono::milliseconds quiet);
 
+    /// Whether the stop event was seen: the session is over whatever the last call returned.
+    bool StopRequested() const { return m_stopDeadline.has_value(); }
     uint64_t BytesSent() const { return m_sent; }
     uint64_t BytesReceived() const { return m_received; }
     /// The reply time-out of every command but Erase.
     static constexpr std::chrono::milliseconds kReplyTimeout{1000};
+    /// How long a command begun before a stop may still take.
+    static constexpr std::chrono::milliseconds kStopGrace{100};
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -66,6 +74,7 @@ private:
 
     SerialDevice& m_device;
     const Event& m_stop;
+    std::optional<Clock::time_point> m_stopDeadline;  // set once the stop event was seen
     uint8_t m_buffer[512] = {};
     size_t m_bufferStart = 0;
     size_t m_bufferEnd = 0;

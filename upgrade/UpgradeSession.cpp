@@ -84,7 +84,7 @@ std::optional<int32_t> UpgradeSession::Run() {
     m_stats.bytesSent = client.BytesSent();
     m_stats.bytesReceived = client.BytesReceived();
     m_device.Close();
-    if (code == kStopped) return std::nullopt;
+    if (code == kStopped || client.StopRequested()) return std::nullopt;
     return code == 0 ? iap::kStatusSucceeded : code;
 }
 

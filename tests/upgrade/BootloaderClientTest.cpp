@@ -109,6 +109,23 @@ TEST_F(BootloaderClientTest, StopEndsAWaitAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - stopped, BootloaderClient::kReplyTimeout / 2);
 }
 
+TEST_F(BootloaderClientTest, AStopMidCommandFinishesItSoTheDeviceIsNotLeftWaitingForData) {
+    const uint8_t data[4] = {0xDE, 0xAD, 0xBE, 0xEF};
+    auto result = std::async(std::launch::async, [&] { return client.WriteMemory(0x08000100, data, 4); });
+    ASSERT_EQ(pty.ReadFromProgram(2), (std::vector<uint8_t>{0x31, 0xCE}));
+    stop.Set();
+    PlayScript(pty, {{{}, {0x79}},
+                     {{0x08, 0x00, 0x01, 0x00, 0x09}, {0x79}},
+                     {{0x03, 0xDE, 0xAD, 0xBE, 0xEF, 0x21}, {0x79}}});
+    // The begun write is done; the stop is noted, and no further command is begun.
+    EXPECT_EQ(result.get(), Result::Ok);
+    EXPECT_TRUE(client.StopRequested());
+    EXPECT_EQ(client.Sync(500ms), Result::Stopped);
+    uint16_t id = 0;
+    EXPECT_EQ(client.GetId(id), Result::Stopped);
+    EXPECT_TRUE(pty.ReadFromProgram(1, 100ms).empty());
+}
+
 TEST_F(BootloaderClientTest, AnUnpluggedDeviceFailsThePort) {
     uint16_t id = 0;
     auto result = std::async(std::launch::async, [&] { return client.GetId(id); });

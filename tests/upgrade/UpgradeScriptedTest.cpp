@@ -167,7 +167,8 @@ TEST_F(UpgradeScriptedTest, StopEndsAtOnceFreesThePortAndASecondStartWorks) {
     PlayScript(pty, {{{0x43, 0xBC}, kAck}, {{0x00, 0x00, 0x00}, kAck}, {{0x31, 0xCE}, {}}});
     const auto before = std::chrono::steady_clock::now();
     library.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 200ms);
+    // A silent device: the stop waits out only the grace for the begun command, not the 1 s time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
     // 0 % came during the sync, 33 % after the erase; no end report.
     EXPECT_EQ(Codes(ReportsWithin(200ms)), (std::vector<int32_t>{11, 11}));
 
@@ -186,7 +187,8 @@ TEST_F(UpgradeScriptedTest, DestroyingTheLibraryMidUpgradeStopsIt) {
     ASSERT_EQ(pty.ReadFromProgram(2), (Bytes{0x43, 0xBC}));
     const auto before = std::chrono::steady_clock::now();
     owned.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 200ms);
+    // A silent device: the stop waits out only the grace for the begun command, not the 1 s time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
     EXPECT_EQ(Codes(ReportsWithin(100ms)), (std::vector<int32_t>{11}));
     // The port was closed: the library's exclusive open is gone.
     SerialDevice again;
