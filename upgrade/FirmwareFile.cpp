@@ -88,6 +88,7 @@ FirmwareDecodeResult DecodeFirmwareFile(const std::vector<uint8_t>& bytes, Firmw
     file.versionMajor = header[kVersionAt];
     file.versionMinor = header[kVersionAt + 1];
     result.storedImageCrc = frame_bytes::GetLe32(header + kImageCrcAt);
+    result.storedImageLength = length;
     result.headerOk = true;
 
     const size_t present = bytes.size() - FirmwareFile::kHeaderSize;

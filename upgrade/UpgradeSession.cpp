@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/SerialPortDiscovery.h"
+#include "platform/ThreadPriority.h"
 #include "upgrade/EntryLineSequence.h"
 #include "upgrade/FirmwareCheck.h"
 #include "upgrade/HexText.h"
@@ -57,6 +58,9 @@ UpgradeSession::UpgradeSession(Request request, const Event& stop, Sinks sinks)
       m_progress([this](int32_t percent) { m_sinks.report(iap::kStatusUpgrading, percent); }) {}
 
 std::optional<int32_t> UpgradeSession::Run() {
+    // Each block is several round trips, and a late wake-up of this thread adds to every one of
+    // them: like the link threads, ask for time-critical scheduling and carry on without it.
+    platform::RaiseCurrentThreadPriority();
     std::string error;
     if (const int32_t code = CheckFirmwareForUpgrade(m_request.firmwarePath, m_file, error); code != 0) {
         Log("file: " + error);

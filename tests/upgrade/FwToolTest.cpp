@@ -86,6 +86,12 @@ TEST_F(FwToolTest, InfoFailsForADamagedFile) {
     EXPECT_EQ(info.status, 1);
     EXPECT_NE(info.out.find(" BAD\n"), std::string::npos) << info.out;
     EXPECT_NE(info.err.find("image CRC-32 does not hold"), std::string::npos) << info.err;
+    bytes.pop_back();
+    WriteFileBytes(folder / "short.bmcf", bytes);
+    const ToolRun truncated = RunTool({"info", Path("short.bmcf")});
+    EXPECT_EQ(truncated.status, 1);
+    EXPECT_NE(truncated.out.find("image length:  8 bytes (the file holds 7)\n"), std::string::npos)
+        << truncated.out;
     EXPECT_EQ(RunTool({"info", Path("none.bmcf")}).status, 1);
 }
 

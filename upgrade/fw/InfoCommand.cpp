@@ -39,10 +39,14 @@ int RunInfoCommand(const std::vector<std::string>& args, FwToolIo& io) {
     io.out << "file:          " << path << "\n";
     io.out << "header:        " << (result.headerOk ? "checksum holds" : "BAD") << "\n";
     if (result.headerOk) {
+        io.out << "format:        " << FirmwareFile::kFormatVersion << "\n";
         io.out << "target:        " << FirmwareTargetName(file.target) << "\n";
         io.out << "chip ids:      " << ChipListText(file.chipIds) << "\n";
         io.out << "load address:  " << HexText(file.loadAddress, 8) << "\n";
-        io.out << "image length:  " << bytes.size() - FirmwareFile::kHeaderSize << " bytes present\n";
+        const size_t present = bytes.size() - FirmwareFile::kHeaderSize;
+        io.out << "image length:  " << result.storedImageLength << " bytes";
+        if (present != result.storedImageLength) io.out << " (the file holds " << present << ")";
+        io.out << "\n";
         io.out << "image CRC-32:  " << HexText(result.storedImageCrc, 8)
                << (result.imageCrcOk ? " holds" : " BAD") << "\n";
         io.out << "version:       " << int{file.versionMajor} << "." << int{file.versionMinor} << "\n";
