@@ -8,8 +8,8 @@ SimFramePort::SimFramePort(SimDevice& device, SimReplyFaults& faults)
 
 void SimFramePort::Receive(const uint8_t* bytes, size_t count, std::vector<uint8_t>& out) {
     m_sync.Feed(bytes, static_cast<uint32_t>(count));
-    while (auto request = m_requests.TryTakeFrame()) {
-        if (auto reply = m_device.Answer(*request)) {
+    while (auto request = m_requests.TryTakeMessage()) {
+        if (auto reply = m_device.Answer(request->block)) {
             const std::vector<uint8_t> spoilt = m_faults.Apply(std::move(*reply));
             out.insert(out.end(), spoilt.begin(), spoilt.end());
         }

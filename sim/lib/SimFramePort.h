@@ -1,6 +1,6 @@
 #pragma once
 #include "link/FrameSync.h"
-#include "platform/QueuedFramePoster.h"
+#include "platform/QueuedMessagePoster.h"
 #include "sim/lib/SimDevice.h"
 #include "sim/lib/SimPortLogic.h"
 #include "sim/lib/SimReplyFaults.h"
@@ -17,6 +17,6 @@ public:
 private:
     SimDevice& m_device;
     SimReplyFaults& m_faults;
-    QueuedFramePoster m_requests;
+    QueuedMessagePoster m_requests;
     FrameSync m_sync;
 };

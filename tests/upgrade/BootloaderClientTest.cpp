@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(stop.Create());
         ASSERT_EQ(device.Open(pty.SlavePath()), 0);
-        ASSERT_EQ(device.Configure({115200, SerialParity::Even}), 0);
+        ASSERT_EQ(device.Configure({115200, SerialParity::None}), 0);
     }
 
     // Runs call on a thread of its own while the test plays the device.
