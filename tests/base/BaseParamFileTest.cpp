@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "base/core/BaseParamFile.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RunInChild.h"
 #include "tests/support/TempDir.h"
 
 namespace {

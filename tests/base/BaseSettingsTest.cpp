@@ -2,9 +2,9 @@
 #include <sys/stat.h>
 
 #include "base/core/BaseSettings.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/OpenCounter.h"
+#include "tests/support/RunInChild.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include "platform/PortMap.h"
 #include "platform/Profile.h"
 #include "platform/UsbId.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/OpenCounter.h"
+#include "tests/support/RunInChild.h"
 #include "tests/support/TempDir.h"
 
 namespace {

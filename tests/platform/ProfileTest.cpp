@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "platform/Profile.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RunInChild.h"
 #include "tests/support/TempDir.h"
 
 namespace {

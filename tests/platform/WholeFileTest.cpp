@@ -12,8 +12,8 @@
 
 #include "platform/Profile.h"
 #include "platform/WholeFile.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RunInChild.h"
 #include "tests/support/TempDir.h"
 
 namespace {

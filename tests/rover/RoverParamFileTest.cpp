@@ -5,8 +5,8 @@
 
 #include "rover/core/RoverParamFile.h"
 #include "rover/core/RoverSettings.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RunInChild.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestParamSets.h"
 

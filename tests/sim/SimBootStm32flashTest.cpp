@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "platform/Profile.h"
-#include "tests/sim/ChildProcess.h"
+#include "tests/sim/CapturedProcess.h"
 #include "tests/sim/Stm32flashRun.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
@@ -39,7 +39,7 @@ protected:
     std::string StartSim(const std::vector<std::string>& extra) {
         std::vector<std::string> argv = {KIVREL_SIM_PROGRAM, "boot", "--dump", Dump().string()};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        m_sim = std::make_unique<ChildProcess>(argv);
+        m_sim = std::make_unique<CapturedProcess>(argv);
         return m_sim->ReadLine(10s).value_or("");
     }
     std::optional<int> Stm32flash(const std::vector<std::string>& args, const std::string& port) {
@@ -65,7 +65,7 @@ protected:
     TempDir m_dir;
     TestPortMap m_map;
     std::string m_previousRuntime;
-    std::unique_ptr<ChildProcess> m_sim;
+    std::unique_ptr<CapturedProcess> m_sim;
     std::string m_flashOutput;
 };
 

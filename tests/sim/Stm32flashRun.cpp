@@ -5,7 +5,7 @@
 #include <chrono>
 #include <random>
 
-#include "tests/sim/ChildProcess.h"
+#include "tests/sim/CapturedProcess.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::optional<int> RunStm32flash(const std::vector<std::string>& args, const std
     std::vector<std::string> argv = {kStm32flash, "-m", "8n1", "-b", "115200"};
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back(port);
-    ChildProcess flash(argv);
+    CapturedProcess flash(argv);
     const std::optional<int> code = flash.Wait(std::chrono::minutes(2));
     output = flash.Output();
     return code;

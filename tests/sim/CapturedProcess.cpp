@@ -1,4 +1,4 @@
-#include "tests/sim/ChildProcess.h"
+#include "tests/sim/CapturedProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +15,7 @@ extern char** environ;
 
 using Clock = std::chrono::steady_clock;
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
+CapturedProcess::CapturedProcess(const std::vector<std::string>& argv) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
     posix_spawn_file_actions_t actions;
@@ -43,7 +43,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
     }
 }
 
-ChildProcess::~ChildProcess() {
+CapturedProcess::~CapturedProcess() {
     if (m_pid > 0) {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
@@ -51,7 +51,7 @@ ChildProcess::~ChildProcess() {
     close(m_out);
 }
 
-bool ChildProcess::ReadSome(int timeoutMs) {
+bool CapturedProcess::ReadSome(int timeoutMs) {
     if (m_outputEnded) return false;
     pollfd in{m_out, POLLIN, 0};
     if (poll(&in, 1, timeoutMs) <= 0) return true;
@@ -66,7 +66,7 @@ bool ChildProcess::ReadSome(int timeoutMs) {
     return false;
 }
 
-std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds timeout) {
+std::optional<std::string> CapturedProcess::ReadLine(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
         const size_t end = m_output.find('\n', m_lineStart);
@@ -80,12 +80,12 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds time
     }
 }
 
-std::optional<int> ChildProcess::Signal(int sig, std::chrono::milliseconds timeout) {
+std::optional<int> CapturedProcess::Signal(int sig, std::chrono::milliseconds timeout) {
     if (m_pid > 0) kill(m_pid, sig);
     return Wait(timeout);
 }
 
-std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
+std::optional<int> CapturedProcess::Wait(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (m_pid > 0) {
         int status = 0;

@@ -8,13 +8,13 @@
 
 // A program run by a test: its stdout and stderr go to one pipe, read on demand. Killed and
 // reaped at the end if still running.
-class ChildProcess {
+class CapturedProcess {
 public:
     /// Starts argv[0] (a path) with the test's environment. Throws std::runtime_error when it cannot.
-    explicit ChildProcess(const std::vector<std::string>& argv);
-    ~ChildProcess();
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
+    explicit CapturedProcess(const std::vector<std::string>& argv);
+    ~CapturedProcess();
+    CapturedProcess(const CapturedProcess&) = delete;
+    CapturedProcess& operator=(const CapturedProcess&) = delete;
 
     /// The next line of output (without the newline), or nothing within timeout or at its end.
     std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
