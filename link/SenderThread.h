@@ -4,10 +4,12 @@
 #include <functional>
 #include <thread>
 
+#include "platform/Event.h"
 #include "platform/OwnerWindow.h"
+#include "platform/PeriodicTimer.h"
 
-// The periodic sender of both programs: a thread woken by a periodic timer (timerfd, ticks that
-// fall while it is busy merge into one) or by its exit event, which wins when both are set.
+// The periodic sender of both programs: a thread woken by a periodic timer (ticks that fall while
+// it is busy merge into one) or by its exit event, which wins when both are set.
 // Runs with real-time priority where the system allows it, quietly without where it does not.
 class SenderThread {
 public:
@@ -34,6 +36,6 @@ private:
     Tick m_onTick;
     std::thread m_thread;
     std::atomic<bool> m_running{false};
-    int m_timerFd = -1;
-    int m_exitFd = -1;
+    PeriodicTimer m_timer;
+    Event m_exit;
 };
