@@ -2,12 +2,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/FramePoster.h"
+#include "platform/MessagePoster.h"
 
-// The frames a FrameSync cut, in order, kept on the calling thread.
-class RecordedFrames : public IFramePoster {
+// The blocks a FrameSync posted, in order, kept on the calling thread.
+class RecordedFrames : public IMessagePoster {
 public:
-    void PostFrame(std::vector<uint8_t> frame) override { frames.push_back(std::move(frame)); }
+    void PostMessage(uint32_t, std::vector<uint8_t> block) override { frames.push_back(std::move(block)); }
 
     std::vector<std::vector<uint8_t>> frames;
 };

@@ -64,14 +64,22 @@ TEST(ComboBoxHabitsTest, TypedTextSelectsTheEntryItNamesOrNone) {
     }
 }
 
-TEST(ComboBoxHabitsTest, TypedChannelSourceThatNamesNoEntryIsNoSelection) {
+// The base window after a download in which every channel takes source entry 2.
+class BaseChannelSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.EnableCommandCtrls(true);
+        ActivateWindow(window);
+        set.m_combo_sbus_ch_map.fill(2);
+        window.ShowParamSet(set, 12000);
+    }
+
     RecordingBaseEvents events;
     CKivrelBaseMainPCDlg window{&events};
-    window.EnableCommandCtrls(true);
-    ActivateWindow(window);
     BaseParamSet set;
-    set.m_combo_sbus_ch_map.fill(2);
-    window.ShowParamSet(set, 12000);
+};
+
+TEST_F(BaseChannelSourceTest, TypedSourceThatNamesNoEntryIsNoSelection) {
     window.Control(base_id::SourceCombo(0))->setFocus();
     TypeOverAndEnter("ZZ");
     window.CollectParamSet(set);
@@ -79,14 +87,7 @@ TEST(ComboBoxHabitsTest, TypedChannelSourceThatNamesNoEntryIsNoSelection) {
     EXPECT_EQ(set.m_combo_sbus_ch_map[1], 2);
 }
 
-TEST(ComboBoxHabitsTest, WheelTurnsOnlyTheBoxThatHasTheKeyboard) {
-    RecordingBaseEvents events;
-    CKivrelBaseMainPCDlg window{&events};
-    window.EnableCommandCtrls(true);
-    ActivateWindow(window);
-    BaseParamSet set;
-    set.m_combo_sbus_ch_map.fill(2);
-    window.ShowParamSet(set, 12000);
+TEST_F(BaseChannelSourceTest, WheelTurnsOnlyTheBoxThatHasTheKeyboard) {
     QWidget* source = window.Control(base_id::SourceCombo(3));
     auto* combo = dynamic_cast<QComboBox*>(source);
     ASSERT_NE(combo, nullptr);
@@ -120,7 +121,7 @@ TEST(ComboBoxHabitsTest, EscapeInTheEmptyPortListClosesOnlyTheList) {
 
     // The keyboard is back with the window: Escape there closes it without saving, as before.
     QTest::keyClick(KeyTarget(), Qt::Key_Escape);
-    EXPECT_EQ(events.closing, (std::vector<bool>{false}));
+    EXPECT_EQ(events.closing, (std::vector<WindowCloseKind>{WindowCloseKind::Escape}));
 }
 
 }  // namespace
