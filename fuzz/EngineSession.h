@@ -9,6 +9,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzFolder.h"
 #include "platform/QueuedMessagePoster.h"
+#include "platform/WindowCloseKind.h"
 #include "tests/support/TestOwnerWindow.h"
 
 // One run of a program's engine on its recording window, with no port, driven by the fuzz input:
