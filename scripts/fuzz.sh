@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in build-fuzz/ (ASan, UBSan, libFuzzer) and runs them.
 #   scripts/fuzz.sh                    build only
-#   scripts/fuzz.sh run [SECONDS]      each target SECONDS (default 20) from the seed corpus
+#   scripts/fuzz.sh run [SECONDS]      each target SECONDS (default 20) from the seed corpus, as
+#                                      many at a time as there are cores
 #   scripts/fuzz.sh run 3600 TARGET    one target for an hour (longer runs: see docs/fuzzing.md)
 # Inputs a run finds go to build-fuzz/corpus/<target>; the seeds in fuzz/corpus stay untouched.
 # A failing input is written as build-fuzz/crash-* and the run fails.
@@ -21,15 +22,31 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 # Files are written with fsync; on a memory file system that costs nothing, so the targets that
 # write files run many times more inputs.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
-for target in "${targets[@]}"; do
-  corpus=build-fuzz/corpus/$target
-  mkdir -p "$corpus"
-  log=build-fuzz/$target.log
+# One target: its output in build-fuzz/<target>.log, its executions in the last line.
+run_target() {
+  local target=$1 log=build-fuzz/$1.log
+  mkdir -p "build-fuzz/corpus/$target"
   if ! (cd build-fuzz && "fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
           -print_final_stats=1 "corpus/$target" "../fuzz/corpus/$target") >"$log" 2>&1; then
     tail -n 40 "$log"
     echo "== $target: FAILED (input and log in build-fuzz/)" >&2
-    exit 1
+    return 1
   fi
   echo "== $target: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') executions in ${seconds} s"
+}
+# As many targets at a time as there are cores; each one is a single process.
+failed=0
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$(nproc)" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+  run_target "$target" &
+  running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+exit "$failed"
