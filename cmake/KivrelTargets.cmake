@@ -15,6 +15,16 @@ if(KIVREL_SANITIZE)
   target_compile_options(kivrel_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(kivrel_settings INTERFACE -fsanitize=address,undefined)
 endif()
+if(KIVREL_TSAN)
+  target_compile_options(kivrel_settings INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(kivrel_settings INTERFACE -fsanitize=thread)
+endif()
+if(KIVREL_FUZZ)
+  # Every library the fuzz targets link is instrumented for coverage and checked by ASan and UBSan.
+  target_compile_options(kivrel_settings INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                   -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(kivrel_settings INTERFACE -fsanitize=address,undefined)
+endif()
 
 # kivrel_library(<target> <folder> [LINK <deps>...]): a static library of every .cpp in <folder>.
 function(kivrel_library target folder)
@@ -41,5 +51,6 @@ function(kivrel_test target folder)
   if(ARG_UMOCKDEV)
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/umockdev-test)
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+  # The label names the suite, so that a build kind can run a chosen few (ctest -L).
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120 LABELS ${target})
 endfunction()

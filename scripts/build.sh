@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Configures and builds one build tree: scripts/build.sh [release|sanitize]
+# Configures and builds one build tree: scripts/build.sh [release|sanitize|tsan]
+#   release   build/           everything, RelWithDebInfo
+#   sanitize  build-sanitize/  everything, AddressSanitizer and UndefinedBehaviorSanitizer
+#   tsan      build-tsan/      the suites without widgets, ThreadSanitizer (Qt's own locks are not
+#                              instrumented here, so the widget suite would only report false races)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
+targets=()
 case "$kind" in
   release)  dir=build;          flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   sanitize) dir=build-sanitize; flags=(-DCMAKE_BUILD_TYPE=Debug -DKIVREL_SANITIZE=ON) ;;
-  *) echo "usage: $0 [release|sanitize]" >&2; exit 2 ;;
+  tsan)     dir=build-tsan;     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVREL_TSAN=ON)
+            targets=(--target kivrel_platform_tests kivrel_link_tests kivrel_base_tests kivrel_rover_tests
+                     kivrel_base_engine_tests kivrel_rover_engine_tests kivrel_sim_tests kivrel_upgrade_tests) ;;
+  *) echo "usage: $0 [release|sanitize|tsan]" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

@@ -260,8 +260,8 @@ void DialogWindow::SelectComboItem(int id, int index) {
 }
 
 int DialogWindow::SelectedComboItem(int id) const {
-    const auto* combo = ControlAs<QComboBox>(id);
-    return combo != nullptr ? combo->currentIndex() : -1;
+    const auto* combo = ControlAs<DropDownComboBox>(id);
+    return combo != nullptr ? combo->SelectedIndex() : -1;
 }
 
 void DialogWindow::EnableControls(std::span<const int> ids, bool enable) {

@@ -47,7 +47,7 @@ public:
     void SetComboItems(int id, QStringList items);
     /// Selects entry index of combo box id; an index that names no entry leaves none selected.
     void SelectComboItem(int id, int index);
-    /// The selected entry of combo box id, -1 when none.
+    /// The selected entry of combo box id, -1 when none (typed text that names no entry selects none).
     int SelectedComboItem(int id) const;
     void EnableControls(std::span<const int> ids, bool enable);
     void ShowControls(std::span<const int> ids, bool show);

@@ -1,10 +1,13 @@
 #include "platform/qt/IpAddressEdit.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 namespace {
 constexpr int kOctetMax = 255;
@@ -80,6 +83,30 @@ void IpAddressEdit::FocusField(int index) {
     field->selectAll();
 }
 
+void IpAddressEdit::PlaceCursor(int index, bool atEnd) {
+    QLineEdit* field = Field(index);
+    field->setFocus(Qt::OtherFocusReason);
+    field->setCursorPosition(atEnd ? static_cast<int>(field->text().size()) : 0);
+}
+
+bool IpAddressEdit::PasteAddress(int index) {
+    // Digits and dots only, with at least one dot: anything else is left to the field's own paste.
+    static const QRegularExpression dotted(QStringLiteral("^\\s*(\\d{0,3}(?:\\.\\d{0,3}){1,3})\\s*$"));
+    const QRegularExpressionMatch match = dotted.match(QApplication::clipboard()->text());
+    if (!match.hasMatch()) {
+        return false;
+    }
+    const QStringList octets = match.captured(1).split(QLatin1Char('.'));
+    int last = index;
+    for (int i = 0; i < octets.size() && index + i < 4; ++i) {
+        last = index + i;
+        Field(last)->setText(octets[i].isEmpty() ? QString()
+                                                 : QString::number(std::min(octets[i].toInt(), kOctetMax)));
+    }
+    PlaceCursor(last, true);
+    return true;
+}
+
 int IpAddressEdit::IndexOf(QObject* field) const {
     for (size_t i = 0; i < m_fields.size(); ++i) {
         if (m_fields[i] == field) {
@@ -94,25 +121,31 @@ bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
     if (index < 0 || event->type() != QEvent::KeyPress) {
         return QFrame::eventFilter(watched, event);
     }
-    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* key = static_cast<QKeyEvent*>(event);
     QLineEdit* field = Field(index);
-    // The dot moves on to the next octet, as typing an address from left to right expects.
-    if (key->text() == QStringLiteral(".") && index < 3) {
-        if (!field->text().isEmpty()) {
+    const bool wholeSelected = !field->text().isEmpty() && field->selectedText() == field->text();
+    const bool atStart = !field->hasSelectedText() && field->cursorPosition() == 0;
+    const bool atEnd = !field->hasSelectedText() && field->cursorPosition() == field->text().size();
+    // The dot moves on to the next octet, as typing an address from left to right expects. Right
+    // after a third digit has moved on (the next field selected, or its cursor at the start) the
+    // user's own dot for that octet does nothing, so it cannot skip a field.
+    if (key->text() == QStringLiteral(".")) {
+        if (index < 3 && !field->text().isEmpty() && !wholeSelected && field->cursorPosition() > 0) {
             FocusField(index + 1);
         }
         return true;
     }
-    if (key->key() == Qt::Key_Backspace && field->text().isEmpty() && index > 0) {
-        FocusField(index - 1);
+    if (key->matches(QKeySequence::Paste)) {
+        return PasteAddress(index) || QFrame::eventFilter(watched, event);
+    }
+    // Backspace and the arrows cross into the neighbouring field at its near end, as the cursor
+    // would move through one long text.
+    if ((key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Left) && atStart && index > 0) {
+        PlaceCursor(index - 1, true);
         return true;
     }
-    if (key->key() == Qt::Key_Left && field->cursorPosition() == 0 && index > 0) {
-        FocusField(index - 1);
-        return true;
-    }
-    if (key->key() == Qt::Key_Right && field->cursorPosition() == field->text().size() && index < 3) {
-        FocusField(index + 1);
+    if (key->key() == Qt::Key_Right && atEnd && index < 3) {
+        PlaceCursor(index + 1, false);
         return true;
     }
     return QFrame::eventFilter(watched, event);

@@ -23,7 +23,13 @@ protected:
 
 private:
     void OnFieldEdited(int index);
+    /// Focus on field index with its whole text selected, as after a move to the next octet.
     void FocusField(int index);
+    /// Focus on field index with the cursor at its start or end.
+    void PlaceCursor(int index, bool atEnd);
+    /// Spreads a dotted address on the clipboard over the fields from index on; false when the
+    /// clipboard holds no dotted address.
+    bool PasteAddress(int index);
     int IndexOf(QObject* field) const;
 
     std::array<QLineEdit*, 4> m_fields{};

@@ -1,0 +1,6 @@
+#pragma once
+#include <filesystem>
+
+// One private folder for the whole fuzzing process, removed at exit. Fuzz targets write their
+// files there, never anywhere else.
+const std::filesystem::path& FuzzFolder();

@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/MessagePoster.h"
+
+// The blocks a FrameSync posted, in order, kept on the calling thread.
+class RecordedFrames : public IMessagePoster {
+public:
+    void PostMessage(uint32_t, std::vector<uint8_t> block) override { frames.push_back(std::move(block)); }
+
+    std::vector<std::vector<uint8_t>> frames;
+};

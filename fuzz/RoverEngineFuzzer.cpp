@@ -1,0 +1,78 @@
+// The rover program's logic fed sealed replies, broken frames and user events in any order.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+#include <cstdint>
+
+#include "fuzz/EngineSession.h"
+#include "rover/core/RoverControlIds.h"
+#include "rover/core/RoverLinkEngine.h"
+#include "tests/rover_engine/RecordingRoverView.h"
+#include "tests/support/TestFrames.h"
+#include "tests/support/TestPortMap.h"
+
+namespace {
+
+struct RoverProgram {
+    using Engine = RoverLinkEngine;
+    using View = RecordingRoverView;
+    static constexpr const char* kParamFileName = "params.kvlr";
+    static constexpr size_t kPayloadLength = 9;
+    static constexpr size_t kFrameLength = kRoverFrameLength;
+    static constexpr std::array<int, 5> kButtons = {rover_id::kConnect, rover_id::kResetVideo,
+                                                    rover_id::kResetParams, rover_id::kOpenParamFile,
+                                                    rover_id::kSaveParamFile};
+    static constexpr std::array<uint8_t, 3> kPages = {ROVER_PAGE_WRITE_PARAMS, ROVER_PAGE_READ_PARAMS,
+                                                      ROVER_PAGE_STATUS};
+    static constexpr std::array<uint8_t, 4> kResults = {
+        ROVER_CMD_NONE, ROVER_CMD_RESET_PARAMS, ROVER_CMD_FAILED, ROVER_CMD_FAILED | ROVER_CMD_RESET_VIDEO};
+
+    static std::vector<uint8_t> SealedReply(uint8_t result, uint8_t echo,
+                                            const std::array<uint8_t, kPayloadLength>& payload) {
+        return test_frames::SealedRoverReply(result, echo, payload);
+    }
+
+    // The radio type, the addresses and the port box as the user changes them.
+    static void OtherEvent(FuzzedDataProvider& input, Engine& engine, View& view) {
+        switch (input.ConsumeIntegralInRange(0, 5)) {
+            case 0:
+                view.paramControls.m_combo_radio_type = input.ConsumeIntegralInRange(-1, 3);
+                break;
+            case 1:
+                view.paramControls.m_self_ip_addr = input.ConsumeIntegral<uint32_t>();
+                break;
+            case 2:
+                view.selectedPort = input.ConsumeIntegralInRange(-1, 3);
+                break;
+            case 3:
+                engine.OnRadioTypeChanged();
+                break;
+            case 4:
+                engine.OnPortDropDown();
+                break;
+            default:
+                engine.OnPortSelectionChanged();
+                break;
+        }
+    }
+
+    static bool KnownState(const Engine& engine) {
+        const uint8_t page = engine.Page();
+        return (page == ROVER_PAGE_WRITE_PARAMS || page == ROVER_PAGE_READ_PARAMS ||
+                page == ROVER_PAGE_STATUS) &&
+               engine.Command() <= ROVER_CMD_RESET_VIDEO && !engine.IsPortOpen();
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static TestPortMap ports;  // no port exists, and no device of the machine is ever opened
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider input(data, size);
+    RunEngineSession<RoverProgram>(input);
+    return 0;
+}
