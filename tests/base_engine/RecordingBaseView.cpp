@@ -1,7 +1,9 @@
 #include "tests/base_engine/RecordingBaseView.h"
 
 RecordingBaseView::RecordingBaseView() {
-    controlTexts[1002] = "连接设备";  // the caption the window is created with
+    // The captions the window is created with.
+    controlTexts[1002] = "连接设备";
+    controlTexts[1003] = "查看游戏手柄数据";
     editTexts.voltCalib = "12000";
     editTexts.baseAuxBaud = "0";
     editTexts.roverAuxBaud = "0";
