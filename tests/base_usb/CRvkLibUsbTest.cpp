@@ -144,7 +144,8 @@ TEST_F(CRvkLibUsbTest, ReaderPausesWhileTheDeviceIsGone) {
 }
 
 TEST_F(CRvkLibUsbTest, CloseWaitsForAnOutputTransferInProgress) {
-    backend.outTransferTime = 60ms;
+    // Longer than the reader's transfer time-out, so the close has to wait for the output itself.
+    backend.outTransferTime = 250ms;
     CRvkLibUsb usb(backend);
     Configure(usb);
     ASSERT_TRUE(usb.OpenDevice());
