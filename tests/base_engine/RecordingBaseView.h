@@ -45,7 +45,7 @@ public:
     std::vector<StatusText> statusTexts;
     StatusText errorCode;
     std::optional<bool> commandCtrlsEnabled;  // nothing until the engine first switches them
-    std::map<int, std::string> controlTexts;  // 1002 starts as "连接设备"
+    std::map<int, std::string> controlTexts;  // 1002, 1003 start with their captions
     std::optional<bool> voltCalibShown;
     std::vector<Question> questions;
     std::vector<ValidationFailure> validationFailures;
