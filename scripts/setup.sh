@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libusb-1.0-0-dev
+  umockdev libumockdev-dev libglib2.0-dev
   xvfb xauth xdotool imagemagick fonts-wqy-microhei
 )
 

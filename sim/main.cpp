@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/gamepad/GamepadLauncher.h"
 #include "sim/lib/SimCommandLine.h"
 #include "sim/lib/SimulatedDevice.h"
 
@@ -27,6 +28,7 @@ void ApplyErrorBits(SimulatedDevice& sim, const SimCommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "gamepad") return RunGamepadLauncher(argc, argv);
     SimCommandLine line;
     std::string error;
     if (!ParseSimCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, error)) {
