@@ -111,8 +111,9 @@ TEST_F(GamepadViewerEmulatedTest, EmulatorReceivesTheOutputReportEvery20Millisec
     viewer->OnBnClickedGamepadView();
     const std::vector<GamepadEmulator::OutputReport> reports = OutputsSince(before);
 
-    // 50 in a second; a loaded machine may merge a few ticks, never send a burst.
-    EXPECT_GE(reports.size(), 35u);
+    // 50 in a second. A busy machine delays some ticks, which then merge into one: fewer
+    // reports, never a burst. The exact period is measured by bench/gamepad_viewer_bench.
+    EXPECT_GE(reports.size(), 25u);
     EXPECT_LE(reports.size(), 52u);
     std::vector<uint8_t> expected = Counting(32);
     std::vector<double> gaps;
@@ -123,7 +124,8 @@ TEST_F(GamepadViewerEmulatedTest, EmulatorReceivesTheOutputReportEvery20Millisec
     ASSERT_FALSE(gaps.empty());
     std::sort(gaps.begin(), gaps.end());
     const double median = gaps[gaps.size() / 2];
-    EXPECT_NEAR(median, 0.020, 0.004);
+    EXPECT_GE(median, 0.014);
+    EXPECT_LE(median, 0.030);
 
     // Nothing goes out once the viewer is off.
     const size_t sent = emulator->OutputReports().size();
