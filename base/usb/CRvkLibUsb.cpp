@@ -1,5 +1,7 @@
 #include "base/usb/CRvkLibUsb.h"
 
+#include <pthread.h>
+
 #include <system_error>
 #include <vector>
 
@@ -96,6 +98,8 @@ bool CRvkLibUsb::WriteOutputReport(const uint8_t* bytes, int32_t count) {
 }
 
 void CRvkLibUsb::UsbReaderThread() {
+    // Named so that per-thread figures (top -H, the benchmark) can tell it apart.
+    pthread_setname_np(pthread_self(), "gamepad-reader");
     platform::RaiseCurrentThreadPriority();
     for (;;) {
         if (m_nReaderStop.load() == kReaderStopAsked) {
