@@ -87,6 +87,17 @@ TEST_F(ParamFileTest, FileThatCannotBeWrittenIsReportedInRed) {
     view.saveFileAnswer = dir / "plain file" / "p.kvlm";  // a folder that is a file
     engine->OnButtonClicked(1034);
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "参数文件保存失败!"}));
+
+    // A later save that works must not be left reading as the failure.
+    view.saveFileAnswer = dir / "p.kvlm";
+    engine->OnButtonClicked(1034);
+    EXPECT_TRUE(std::filesystem::exists(dir / "p.kvlm"));
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
+
+    // A save after another text leaves that text alone, as a save always did.
+    view.ShowStatusText(kBlack, "参数下载成功");
+    engine->OnButtonClicked(1034);
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "参数下载成功"}));
 }
 
 }  // namespace

@@ -83,6 +83,14 @@ TEST_F(SettingsTest, RefusedEditAtCloseShowsItsMessageAndSavesAnyway) {
     EXPECT_EQ(Key("Settings", "USER_PID"), "3B5D");
 }
 
+TEST_F(SettingsTest, QuitSignalWithARefusedEditSavesWithoutABox) {
+    StartEngine();
+    view.editTexts.trimPct[4] = "x";
+    engine->OnWindowClosing(WindowCloseKind::QuitSignal);
+    EXPECT_TRUE(view.validationFailures.empty());  // nobody may be there to answer it
+    EXPECT_EQ(Key("Settings", "USER_PID"), "3B5D");
+}
+
 TEST_F(SettingsTest, ClosingTwiceAndThenDestroyingIsHarmless) {
     StartEngine();
     engine->OnWindowClosing(WindowCloseKind::Escape);

@@ -199,6 +199,14 @@ TYPED_TEST(WindowTest, EscapeClosesWithoutSavingOnce) {
     EXPECT_EQ(this->events.closing, std::vector<WindowCloseKind>{WindowCloseKind::Escape});
 }
 
+TYPED_TEST(WindowTest, QuitSignalClosesUnattendedOnce) {
+    this->window.show();
+    this->window.CloseForQuitSignal();
+    this->window.close();
+    EXPECT_EQ(this->events.closing, std::vector<WindowCloseKind>{WindowCloseKind::QuitSignal});
+    EXPECT_FALSE(this->window.isVisible());
+}
+
 TYPED_TEST(WindowTest, CloseBoxClosesWithSavingOnce) {
     this->window.show();
     EXPECT_TRUE(this->window.close());
