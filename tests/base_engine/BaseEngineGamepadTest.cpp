@@ -40,6 +40,22 @@ TEST_F(GamepadEngineTest, ReportsAndDeviceNoticesArriveAsWindowMessages) {
     EXPECT_EQ(usb.Opens(), 2);
 }
 
+TEST_F(GamepadEngineTest, SerialConvertersComingAndGoingChangeNothingInTheLink) {
+    CompleteDownload();
+    const uint8_t page = engine->Page();
+    const size_t statusCount = view.statusTexts.size();
+    for (UsbDeviceEvent event : {UsbDeviceEvent::Left, UsbDeviceEvent::Arrived}) usb.NotifyOtherDevice(event);
+    owner.DispatchQueuedMessages();
+    ASSERT_EQ(poster.TryTakeMessage(), std::nullopt);  // both notices reached the engine
+
+    EXPECT_EQ(engine->Page(), page);
+    EXPECT_EQ(engine->Command(), 0);
+    EXPECT_EQ(view.statusTexts.size(), statusCount);
+    EXPECT_EQ(view.Text(1002), "连接设备");
+    EXPECT_EQ(engine->Gamepad().State(), GamepadViewerState::ViewerOff);
+    EXPECT_EQ(usb.Opens(), 0);
+}
+
 TEST_F(GamepadEngineTest, ClosingTheWindowWhileViewingEndsEveryThread) {
     engine->OnButtonClicked(1003);
     ASSERT_TRUE(owner.PumpUntil([&] { return usb.OutputReports().size() >= 2; }));
