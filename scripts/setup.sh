@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libusb-1.0-0-dev
   umockdev libumockdev-dev libglib2.0-dev
   xvfb xauth xdotool imagemagick fonts-wqy-microhei
+  stm32flash
 )
 
 missing=()
