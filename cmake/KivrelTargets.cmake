@@ -38,8 +38,9 @@ endfunction()
 # kivrel_test(<target> <folder> [UMOCKDEV] [LINK <deps>...]): one GoogleTest executable per
 # library, every test registered with CTest. UMOCKDEV runs the tests (and their listing) under
 # umockdev's preload library, for tests that talk to the emulated USB gamepad with libusb.
+# SERIAL runs them alone, for tests that check timing loosely and must not share the cores.
 function(kivrel_test target folder)
-  cmake_parse_arguments(ARG "UMOCKDEV" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "UMOCKDEV;SERIAL" "" "LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -51,6 +52,10 @@ function(kivrel_test target folder)
   if(ARG_UMOCKDEV)
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/umockdev-test)
   endif()
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
   # The label names the suite, so that a build kind can run a chosen few (ctest -L).
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120 LABELS ${target})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120 LABELS ${target} RUN_SERIAL ${serial})
 endfunction()

@@ -66,7 +66,9 @@ bool CRvkSerialPort::Open(int number) {
     // A mapped path that is no terminal opens, but has no line settings to read.
     if (const int error = opened.CheckTerminal()) return fail("GetCommState()", error);
     // Stands for the "no sharing" of the Windows open: a second open of the port fails.
-    if (opened.SetExclusive() != 0) {
+    // Under umockdev's preload library (kivrel-sim gamepad) a tty opened by path answers it with
+    // ENOTTY though the line works: carry on there without the exclusive lock.
+    if (const int error = opened.SetExclusive(); error != 0 && error != ENOTTY) {
         opened.Close();
         Close();
         return false;

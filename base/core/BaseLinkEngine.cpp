@@ -8,6 +8,8 @@
 #include "base/core/BaseParamPages.h"
 #include "base/core/BaseParamValidation.h"
 #include "base/core/BaseTexts.h"
+#include "base/usb/LibUsbBackend.h"
+#include "platform/DeviceNotice.h"
 #include "platform/SerialPortDiscovery.h"
 #include "platform/WindowMessages.h"
 
@@ -22,9 +24,11 @@ FileRequest ParamFileRequest(FileDialogMode mode, const std::string& initialName
 }  // namespace
 
 BaseLinkEngine::BaseLinkEngine(IBaseView& view, IOwnerWindow& owner, IMessagePoster& poster,
-                               std::filesystem::path iniPath)
+                               std::filesystem::path iniPath, UsbBackend* usb)
     : m_view(view),
       m_strIniPath(std::move(iniPath)),
+      m_ownUsb(usb == nullptr ? MakeLibUsbBackend() : nullptr),
+      m_gamepad(view, owner, poster, usb == nullptr ? *m_ownUsb : *usb),
       m_link(
           {kBaseReplySync1, kBaseReplySync2, kBaseReplyLength}, kSendPeriod,
           [this] { return EncodeRequest(); }, owner, poster) {}
@@ -34,7 +38,9 @@ BaseLinkEngine::~BaseLinkEngine() = default;
 bool BaseLinkEngine::Start() {
     LoadSettings();
     m_view.EnableCommandCtrls(false);
-    return m_link.Start();
+    const bool linkStarted = m_link.Start();
+    m_gamepad.Start(m_settings);
+    return linkStarted;
 }
 
 std::span<const uint8_t> BaseLinkEngine::EncodeRequest() {
@@ -44,7 +50,21 @@ std::span<const uint8_t> BaseLinkEngine::EncodeRequest() {
 }
 
 void BaseLinkEngine::OnWindowMessage(uint32_t message, std::vector<uint8_t> block) {
-    if (message == WM_LINK_FRAME) OnLinkFrame(std::move(block));
+    switch (message) {
+        case WM_LINK_FRAME:
+            OnLinkFrame(std::move(block));
+            break;
+        case WM_GAMEPAD_DATA:
+            m_gamepad.OnGamepadData(std::move(block));
+            break;
+        case WM_DEVICECHANGE:
+            if (const std::optional<DeviceNotice> notice = ReadDeviceNotice(block)) {
+                m_gamepad.OnDeviceChange(notice->event, notice->deviceType);
+            }
+            break;
+        default:
+            break;
+    }
 }
 
 void BaseLinkEngine::OnLinkFrame(std::vector<uint8_t> frame) {
@@ -155,6 +175,9 @@ void BaseLinkEngine::OnButtonClicked(int id) {
             break;
         case base_id::kSaveParamFile:
             OnBnClickedSaveParamFile();
+            break;
+        case base_id::kGamepadView:
+            m_gamepad.OnBnClickedGamepadView();
             break;
         default:
             // The six command buttons (base_id::kResetParams, kResetVideo, kCalibVoltage, kStickZero,
@@ -322,4 +345,6 @@ void BaseLinkEngine::OnWindowClosing(WindowCloseKind kind) {
     if (kind == WindowCloseKind::CloseBox) ValidateWindow();
     if (kind != WindowCloseKind::Escape) SaveBaseSettings(m_settings, m_strIniPath);
     m_link.Stop();
+    // After the serial port has closed: the gamepad's output thread, then its device.
+    m_gamepad.Stop();
 }

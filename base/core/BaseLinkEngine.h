@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -13,6 +14,8 @@
 #include "base/core/BaseSettings.h"
 #include "base/core/BaseView.h"
 #include "base/core/BaseWindowEvents.h"
+#include "base/core/GamepadViewer.h"
+#include "base/usb/UsbBackend.h"
 #include "link/DeviceLink.h"
 #include "platform/MessagePoster.h"
 #include "platform/OwnerWindow.h"
@@ -23,10 +26,11 @@
 // reached only through IBaseView, so the whole logic runs without a display.
 class BaseLinkEngine : public IBaseWindowEvents {
 public:
-    /// poster hands the link's reply frames to the window thread; iniPath is the Setting.ini fixed
-    /// at program start.
+    /// poster hands the link's reply frames and the gamepad's reports and device notices to the
+    /// window thread; iniPath is the Setting.ini fixed at program start; usb is the gamepad's USB
+    /// back end (null: the system's libusb).
     BaseLinkEngine(IBaseView& view, IOwnerWindow& owner, IMessagePoster& poster,
-                   std::filesystem::path iniPath);
+                   std::filesystem::path iniPath, UsbBackend* usb = nullptr);
     /// Stops the sender and closes the port if OnWindowClosing has not done so.
     ~BaseLinkEngine() override;
     BaseLinkEngine(const BaseLinkEngine&) = delete;
@@ -34,8 +38,9 @@ public:
 
     /// Window thread, once, when the window initialises: loads the settings (showing or hiding the
     /// voltage calibration), disables the command controls, hooks the port to the FrameSync and
-    /// starts the 20 ms sender. No port is open until the user connects. False when the sender
-    /// could not start (already reported in the error box).
+    /// starts the 20 ms sender, then the gamepad viewer's device notices and output thread. No port
+    /// is open until the user connects. False when the sender could not start (already reported in
+    /// the error box).
     bool Start();
 
     void OnButtonClicked(int id) override;
@@ -55,6 +60,9 @@ public:
 
     /// The settings as loaded by Start (the gamepad viewer and the firmware upgrade use the ids).
     const BaseSettings& Settings() const { return m_settings; }
+
+    /// Window thread: the gamepad viewer (button 1003, label 1172).
+    const GamepadViewer& Gamepad() const { return m_gamepad; }
 
     /// Any thread: the link state the next request carries.
     uint8_t Command() const { return m_nCommand.load(); }
@@ -112,5 +120,7 @@ private:
     // Sender thread only; never cleared, so payload bytes a page does not write keep the last
     // upload's bytes, as the controller has always received them.
     BaseRequestFrame m_request{};
+    std::unique_ptr<UsbBackend> m_ownUsb;  // the system's libusb when the creator gave none
+    GamepadViewer m_gamepad;
     DeviceLink m_link;  // last: stops first, before what its ticks use goes away
 };

@@ -11,6 +11,7 @@
 #include "base/core/BaseLinkEngine.h"
 #include "platform/QueuedMessagePoster.h"
 #include "tests/base_engine/RecordingBaseView.h"
+#include "tests/support/FakeUsbBackend.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestFrames.h"
 #include "tests/support/TestOwnerWindow.h"
@@ -24,7 +25,7 @@ protected:
     /// A new engine, started as the window starts it.
     void StartEngine() {
         DestroyEngine();
-        engine = std::make_unique<BaseLinkEngine>(view, owner, poster, IniPath());
+        engine = std::make_unique<BaseLinkEngine>(view, owner, poster, IniPath(), &usb);
         owner.Attach(engine.get());
         engine->Start();
     }
@@ -50,6 +51,7 @@ protected:
     RecordingBaseView view;
     QueuedMessagePoster poster;
     TestOwnerWindow owner{poster};
+    FakeUsbBackend usb;  // the gamepad: attached, its interface free
     std::unique_ptr<BaseLinkEngine> engine;
 };
 

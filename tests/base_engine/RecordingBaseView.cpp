@@ -1,6 +1,7 @@
 #include "tests/base_engine/RecordingBaseView.h"
 
 RecordingBaseView::RecordingBaseView() {
+    controlTexts[1003] = "查看游戏手柄数据";  // the caption the window is created with
     editTexts.voltCalib = "12000";
     editTexts.baseAuxBaud = "0";
     editTexts.roverAuxBaud = "0";

@@ -1,0 +1,102 @@
+#include "base/core/GamepadViewer.h"
+
+#include <array>
+#include <chrono>
+
+#include "base/core/BaseControlIds.h"
+#include "base/core/BaseTexts.h"
+#include "base/core/GamepadReportText.h"
+#include "platform/DeviceNotice.h"
+#include "platform/TextToNumber.h"
+#include "platform/WindowMessages.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kOutputPeriod{20};
+
+uint16_t UsbIdNumber(const std::string& text) { return static_cast<uint16_t>(platform::HexToUInt(text)); }
+
+}  // namespace
+
+GamepadViewer::GamepadViewer(IBaseView& view, IOwnerWindow& owner, IMessagePoster& poster,
+                             UsbBackend& backend)
+    : m_view(view), m_owner(owner), m_poster(poster), m_backend(backend), m_usb(backend) {}
+
+GamepadViewer::~GamepadViewer() { Stop(); }
+
+void GamepadViewer::Start(const BaseSettings& settings) {
+    m_usb.Configure(UsbIdNumber(settings.m_strUserVid), UsbIdNumber(settings.m_strUserPid),
+                    &GamepadDataCallback, this);
+    // Every notice reaches the window thread as WM_DEVICECHANGE, where OnDeviceChange decides.
+    m_bNoticesStarted = m_backend.StartDeviceNotices([this](UsbDeviceEvent event) {
+        const uint32_t code = event == UsbDeviceEvent::Arrived ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE;
+        m_poster.PostMessage(WM_DEVICECHANGE, DeviceNoticeBlock({code, DBT_DEVTYP_DEVICEINTERFACE}));
+    });
+    m_output.Start(kOutputPeriod, [this] { GamepadOutputTick(); });
+}
+
+void GamepadViewer::Stop() {
+    if (m_bNoticesStarted) {
+        m_backend.StopDeviceNotices();
+        m_bNoticesStarted = false;
+    }
+    m_output.KillTimer();
+    m_output.Stop(&m_owner);
+    m_usb.m_bViewerOn = false;
+    m_usb.CloseDevice();
+}
+
+void GamepadViewer::GamepadOutputTick() {
+    std::array<uint8_t, kOutputReportLength> report{};
+    if (!m_usb.IsRunning()) return;
+    for (size_t i = 0; i < report.size(); ++i) report[i] = static_cast<uint8_t>(i + 1);
+    // A failed report is simply sent again on the next tick.
+    m_usb.WriteOutputReport(report.data(), kOutputReportLength);
+}
+
+void GamepadViewer::GamepadDataCallback(void* context, const uint8_t* bytes, int32_t count) {
+    auto* viewer = static_cast<GamepadViewer*>(context);
+    viewer->m_poster.PostMessage(WM_GAMEPAD_DATA, std::vector<uint8_t>(bytes, bytes + count));
+}
+
+void GamepadViewer::OnGamepadData(std::vector<uint8_t> block) {
+    // A report read just before the viewer was closed is dropped.
+    if (!m_usb.IsRunning()) return;
+    m_view.SetControlText(base_id::kGamepadData, GamepadReportText(block.data(), block.size()));
+}
+
+void GamepadViewer::OnBnClickedGamepadView() {
+    if (!m_usb.m_bViewerOn) {
+        if (m_usb.OpenDevice()) {
+            m_usb.m_bViewerOn = true;
+            m_view.SetControlText(base_id::kGamepadData, base_text::kNoGamepadData);
+            m_view.ShowStatusText(kColorBlack, base_text::kGamepadOpened);
+            m_view.SetControlText(base_id::kGamepadView, base_text::kStopViewGamepad);
+        } else {
+            m_view.ShowStatusText(kColorRed, base_text::kGamepadOpenFailed);
+        }
+        return;
+    }
+    m_usb.m_bViewerOn = false;
+    m_usb.CloseDevice();
+    m_view.SetControlText(base_id::kGamepadData, "");
+    m_view.SetControlText(base_id::kGamepadView, base_text::kViewGamepad);
+}
+
+bool GamepadViewer::OnDeviceChange(uint32_t event, uint32_t deviceType) {
+    if (!m_usb.m_bViewerOn || deviceType != DBT_DEVTYP_DEVICEINTERFACE) return true;
+    if (event == DBT_DEVICEARRIVAL) {
+        if (m_bGamepadLost && m_usb.IsDevicePresent()) {
+            m_bGamepadLost = false;
+            m_usb.OpenDevice();
+        }
+    } else if (event == DBT_DEVICEREMOVECOMPLETE) {
+        if (!m_usb.IsDevicePresent()) m_bGamepadLost = true;
+    }
+    return true;
+}
+
+GamepadViewerState GamepadViewer::State() const {
+    if (!m_usb.m_bViewerOn) return GamepadViewerState::ViewerOff;
+    return m_usb.IsRunning() ? GamepadViewerState::ViewerOn : GamepadViewerState::ViewerWaiting;
+}

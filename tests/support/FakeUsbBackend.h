@@ -1,0 +1,87 @@
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "base/usb/UsbBackend.h"
+
+// A USB back end for tests, at the edge where libusb would be: one scripted gamepad whose input
+// reports the test queues, which records every call and every output report, and which notes a
+// transfer on a handle that is not open (or gets closed while the transfer runs). Thread-safe.
+class FakeUsbBackend : public UsbBackend {
+public:
+    struct OutputReport {
+        uint8_t endpoint = 0;
+        std::vector<uint8_t> bytes;
+        std::chrono::steady_clock::time_point at;
+    };
+
+    UsbContext* Init() override;
+    void Exit(UsbContext* context) override;
+    UsbDeviceHandle* OpenDeviceWithVidPid(UsbContext* context, uint16_t vid, uint16_t pid) override;
+    UsbResult SetAutoDetachKernelDriver(UsbDeviceHandle* handle, bool enable) override;
+    UsbResult ClaimInterface(UsbDeviceHandle* handle, uint8_t interfaceNumber) override;
+    UsbResult ReleaseInterface(UsbDeviceHandle* handle, uint8_t interfaceNumber) override;
+    void Close(UsbDeviceHandle* handle) override;
+    /// IN: waits up to timeout for a queued report (NoDevice at once while unplugged).
+    /// OUT: recorded, taking outTransferTime.
+    UsbResult InterruptTransfer(UsbDeviceHandle* handle, uint8_t endpoint, uint8_t* data, int length,
+                                int& transferred, std::chrono::milliseconds timeout) override;
+    std::optional<std::vector<UsbDeviceIds>> ListDevices(UsbContext* context) override;
+    bool StartDeviceNotices(DeviceEventCallback onEvent) override;
+    void StopDeviceNotices() override;
+
+    // Scripted by the test (set before the code under test runs, or under no contention).
+    std::set<int> failingInits;  // 1-based numbers of the Init calls that fail
+    uint16_t vid = 0xCEEA;
+    uint16_t pid = 0x3B5D;
+    UsbResult claimResult = UsbResult::Ok;
+    bool listFails = false;
+    std::vector<UsbDeviceIds> otherDevices;  // listed besides the gamepad
+    std::chrono::milliseconds outTransferTime{0};
+
+    /// Any thread: the gamepad's next IN transfer returns report.
+    void QueueInputReport(std::vector<uint8_t> report);
+    /// Any thread: the gamepad leaves (transfers fail with NoDevice, it is not listed, opens
+    /// fail) or comes back; also tells the notice callback, as the system would.
+    void Unplug();
+    void Replug();
+    /// Any thread: a notice about some other device.
+    void NotifyOtherDevice(UsbDeviceEvent event);
+
+    // Recorded.
+    int LiveContexts() const;
+    int OpenHandles() const;
+    int ClaimedInterfaces() const;
+    int Opens() const;
+    std::vector<std::pair<uint16_t, uint16_t>> OpenedIds() const;
+    bool AutoDetachEnabled() const;
+    int InTransfers() const;
+    std::vector<OutputReport> OutputReports() const;
+    bool TransferOnClosedHandle() const;  // the fault the close handshakes exist to prevent
+    bool NoticesRunning() const;
+
+private:
+    void Notify(UsbDeviceEvent event);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_inputQueued;
+    int m_inits = 0;
+    std::set<uintptr_t> m_contexts;
+    uintptr_t m_nextHandle = 0x100;
+    std::set<uintptr_t> m_openHandles;
+    std::set<uintptr_t> m_claimedHandles;
+    int m_opens = 0;
+    std::vector<std::pair<uint16_t, uint16_t>> m_openedIds;
+    bool m_autoDetach = false;
+    bool m_plugged = true;
+    std::deque<std::vector<uint8_t>> m_inputs;
+    int m_inTransfers = 0;
+    std::vector<OutputReport> m_outputs;
+    bool m_closedHandleUsed = false;
+    DeviceEventCallback m_onEvent;
+};
