@@ -101,6 +101,7 @@ void BaseLinkEngine::HandlePageEcho(const BaseReply& reply) {
             m_view.EnableCommandCtrls(true);
             m_view.ShowStatusText(kColorBlack, base_text::kParamsDownloaded);
             m_nPage = BASE_PAGE_STATUS1;
+            m_bParamsDownloaded = true;
             break;
         }
         case BASE_PAGE_STATUS1:
@@ -174,6 +175,7 @@ void BaseLinkEngine::OnBnClickedConnect() {
         return;
     }
     m_nPage = BASE_PAGE_READ_GENERAL;
+    m_bParamsDownloaded = false;
     m_view.ShowStatusText(kColorBlack, base_text::kPortOpened);
     m_view.SetControlText(base_id::kConnect, base_text::kDisconnect);
     m_bConnected = true;
@@ -186,6 +188,12 @@ void BaseLinkEngine::DisconnectLink() {
     m_view.EnableCommandCtrls(false);
     m_view.SetControlText(base_id::kConnect, base_text::kConnect);
     m_bConnected = false;
+    m_bParamsDownloaded = false;
+}
+
+std::optional<BaseParamSet> BaseLinkEngine::DownloadedParamSet() const {
+    if (!m_bParamsDownloaded) return std::nullopt;
+    return m_paramSet;
 }
 
 void BaseLinkEngine::OnBnClickedCommand(int id) {

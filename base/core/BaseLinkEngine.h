@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/core/BaseParamSet.h"
 #include "base/core/BaseProtocol.h"
 #include "base/core/BaseSettings.h"
+#include "base/core/BaseUpgradeLink.h"
 #include "base/core/BaseView.h"
 #include "base/core/BaseWindowEvents.h"
 #include "link/CRvkSerialPort.h"
@@ -22,7 +24,7 @@
 // request carries, the 20 ms sender, the reaction to every reply, the connect and command buttons,
 // the parameter upload and files, and the settings. The window forwards its events here and is
 // reached only through IBaseView, so the whole logic runs without a display.
-class BaseLinkEngine : public IBaseWindowEvents {
+class BaseLinkEngine : public IBaseWindowEvents, public IBaseUpgradeLink {
 public:
     /// poster hands the replies of the engine's FrameSync to the window thread; iniPath is the
     /// Setting.ini fixed at program start.
@@ -47,10 +49,12 @@ public:
     /// Window thread: the disconnect steps without a status text (the master firmware upgrade
     /// runs them too and writes its own text): close the port, drop the pending command, ask for
     /// the download again, disable the command controls, caption "连接设备".
-    void DisconnectLink();
+    void DisconnectLink() override;
 
     /// The settings as loaded by Start (the gamepad viewer and the firmware upgrade use the ids).
-    const BaseSettings& Settings() const { return m_settings; }
+    const BaseSettings& Settings() const override { return m_settings; }
+    /// Window thread: the set, when a download has finished since the port was opened.
+    std::optional<BaseParamSet> DownloadedParamSet() const override;
 
     /// Any thread: the link state the next request carries.
     uint8_t Command() const { return m_nCommand.load(); }
@@ -108,6 +112,7 @@ private:
     std::string m_strParamFileName;
     bool m_bConnected = false;  // what the caption of 1002 says: "断开设备" while true
     bool m_bStopped = false;
+    bool m_bParamsDownloaded = false;  // a download finished since the port was opened
 
     FrameSync m_frameSync;
     CRvkSerialPort m_port;

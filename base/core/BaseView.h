@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,4 +42,13 @@ public:
     /// File dialogs ("kvlm file(*.kvlm)|*.kvlm|"): the chosen full path, or nothing on cancel.
     virtual std::optional<std::filesystem::path> AskOpenParamFile(const std::string& initialName) = 0;
     virtual std::optional<std::filesystem::path> AskSaveParamFile(const std::string& initialName) = 0;
+
+    /// Firmware file dialog ("Firmware File(*.bgsf;*.bmcf)|*.bgsf;*.bmcf||", the file must exist):
+    /// the chosen full path, or nothing on cancel.
+    virtual std::optional<std::filesystem::path> AskOpenFirmwareFile() = 0;
+    /// Enables or disables one control.
+    virtual void EnableControl(int id, bool enable) = 0;
+    /// The progress bar 1263: the percentage it shows; a new one is stored and the bar repainted.
+    virtual int32_t ProgressPercent() const = 0;
+    virtual void SetProgressPercent(int32_t percent) = 0;
 };

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 
 #include "base/core/BaseControlIds.h"
+#include "base/core/BaseTexts.h"
 #include "base/gui/BaseDialogTemplate.h"
 #include "controls/CProgressBar.h"
 #include "controls/CRvkStaticEx.h"
@@ -209,4 +210,18 @@ std::optional<std::filesystem::path> CKivrelBaseMainPCDlg::AskOpenParamFile(cons
 
 std::optional<std::filesystem::path> CKivrelBaseMainPCDlg::AskSaveParamFile(const std::string& initialName) {
     return AskFileName(this, ParamFileRequest(FileDialogMode::Save, initialName));
+}
+
+std::optional<std::filesystem::path> CKivrelBaseMainPCDlg::AskOpenFirmwareFile() {
+    return AskFileName(this,
+                       {FileDialogMode::Open, ToQString(base_text::kFirmwareFileType), QString(), QString()});
+}
+
+void CKivrelBaseMainPCDlg::EnableControl(int id, bool enable) { EnableControls(std::span(&id, 1), enable); }
+
+int32_t CKivrelBaseMainPCDlg::ProgressPercent() const { return m_progress->m_nPercent; }
+
+void CKivrelBaseMainPCDlg::SetProgressPercent(int32_t percent) {
+    m_progress->m_nPercent = percent;
+    m_progress->update();
 }

@@ -36,6 +36,10 @@ public:
     void CollectParamSet(BaseParamSet& set) const override;
     std::optional<std::filesystem::path> AskOpenParamFile(const std::string& initialName) override;
     std::optional<std::filesystem::path> AskSaveParamFile(const std::string& initialName) override;
+    std::optional<std::filesystem::path> AskOpenFirmwareFile() override;
+    void EnableControl(int id, bool enable) override;
+    int32_t ProgressPercent() const override;
+    void SetProgressPercent(int32_t percent) override;
 
     static constexpr int32_t kInitialVoltCalib = 12000;
 

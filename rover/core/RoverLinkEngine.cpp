@@ -67,6 +67,7 @@ void RoverLinkEngine::OnPortSelectionChanged() {
     // The new port is used at the next connect; an open one is closed at once.
     if (m_view.ControlText(rover_id::kConnect) == rover_text::kDisconnect) {
         m_serialPort.Close();
+        m_bParamsDownloaded = false;
         m_view.ShowStatusText(kColorBlack, "");
         m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
     }
@@ -153,6 +154,7 @@ void RoverLinkEngine::HandlePageEcho(const RoverReply& reply) {
             m_view.EnableCommandCtrls(true);
             m_view.ShowStatusText(kColorBlack, rover_text::kParamsDownloaded);
             m_nPage = ROVER_PAGE_STATUS;
+            m_bParamsDownloaded = true;
             break;
         }
         case ROVER_PAGE_STATUS: {
@@ -179,6 +181,7 @@ void RoverLinkEngine::OnBnClickedConnect() {
         // closed, so a failed open just takes the old page back. A pending reset command survives.
         const uint8_t pageBefore = m_nPage.exchange(ROVER_PAGE_READ_PARAMS);
         if (m_serialPort.Open(m_com_number)) {
+            m_bParamsDownloaded = false;
             m_view.ShowStatusText(kColorBlack, rover_text::kConnecting);
             m_view.SetControlText(rover_id::kConnect, rover_text::kDisconnect);
         } else {
@@ -188,11 +191,27 @@ void RoverLinkEngine::OnBnClickedConnect() {
         return;
     }
     m_serialPort.Close();
+    m_bParamsDownloaded = false;
     m_nCommand = ROVER_CMD_NONE;
     m_nPage = ROVER_PAGE_READ_PARAMS;
     m_view.EnableCommandCtrls(false);
     m_view.ShowStatusText(kColorBlack, "");
     m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
+}
+
+void RoverLinkEngine::CloseLinkForUpgrade() {
+    // Unlike a disconnect, the page asked for stays: a reconnect after the upgrade starts from it.
+    m_serialPort.Close();
+    m_bParamsDownloaded = false;
+    m_nCommand = ROVER_CMD_NONE;
+    m_view.EnableCommandCtrls(false);
+    m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
+}
+
+std::optional<RoverParams> RoverLinkEngine::DownloadedParams() const {
+    if (!m_bParamsDownloaded) return std::nullopt;
+    std::lock_guard lock(m_paramsLock);
+    return m_params;
 }
 
 void RoverLinkEngine::OnBnClickedResetParams() {

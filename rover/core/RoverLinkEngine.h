@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "rover/core/RoverParams.h"
 #include "rover/core/RoverPortSelection.h"
 #include "rover/core/RoverProtocol.h"
+#include "rover/core/RoverUpgradeLink.h"
 #include "rover/core/RoverView.h"
 #include "rover/core/RoverWindowEvents.h"
 
@@ -21,7 +23,7 @@
 // machine driven by the rover's replies, the connect, reset and upload actions, parameter files,
 // the port box and the COM_NUM setting. The window forwards its events here and shows what the
 // engine asks of it through IRoverView. Unless noted, every call runs on the window thread.
-class RoverLinkEngine : public IRoverWindowEvents {
+class RoverLinkEngine : public IRoverWindowEvents, public IRoverUpgradeLink {
 public:
     /// poster hands received frames to the window thread, which passes each one to OnLinkFrame.
     RoverLinkEngine(IRoverView& view, IOwnerWindow& owner, IFramePoster& poster,
@@ -51,11 +53,15 @@ public:
     /// Link state, for the firmware upgrade and for tests. Any thread.
     uint8_t Command() const { return m_nCommand.load(); }
     uint8_t Page() const { return m_nPage.load(); }
-    int32_t ComNumber() const { return m_com_number; }
+    int32_t ComNumber() const override { return m_com_number; }
     int32_t ComIndex() const { return m_portSelection.ComIndex(); }
     /// Any thread: whether the serial port is open (the caption of 1002 may still say otherwise
     /// after a failed write closed it).
     bool IsPortOpen() const { return m_serialPort.IsOpen(); }
+
+    /// Window thread: what the firmware upgrade needs of the link.
+    void CloseLinkForUpgrade() override;
+    std::optional<RoverParams> DownloadedParams() const override;
 
 private:
     void HandleRoverReply(const uint8_t* frame);
@@ -96,6 +102,7 @@ private:
     int32_t m_com_number = 0;
     std::string m_strParamFileName;
     bool m_bStopped = false;
+    bool m_bParamsDownloaded = false;  // a download finished since the port was opened
 
     // Declared last so that it stops before anything its ticks read goes away.
     SenderThread m_sender;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,4 +38,13 @@ public:
     /// File dialogs ("kvlr file(*.kvlr)|*.kvlr|"): the chosen full path, or nothing on cancel.
     virtual std::optional<std::filesystem::path> AskOpenParamFile(const std::string& initialName) = 0;
     virtual std::optional<std::filesystem::path> AskSaveParamFile(const std::string& initialName) = 0;
+
+    /// Firmware file dialog ("Firmware File(*.sgcf)|*.sgcf||", the file must exist): the chosen
+    /// full path, or nothing on cancel.
+    virtual std::optional<std::filesystem::path> AskOpenFirmwareFile() = 0;
+    /// Enables or disables one control.
+    virtual void EnableControl(int id, bool enable) = 0;
+    /// The progress bar 1263: the percentage it shows; a new one is stored and the bar repainted.
+    virtual int32_t ProgressPercent() const = 0;
+    virtual void SetProgressPercent(int32_t percent) = 0;
 };

@@ -9,6 +9,7 @@
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/RichEditLine.h"
 #include "rover/core/RoverControlIds.h"
+#include "rover/core/RoverTexts.h"
 #include "rover/gui/RoverDialogTemplate.h"
 
 namespace {
@@ -130,4 +131,18 @@ std::optional<std::filesystem::path> CKivrelRoverPCDlg::AskOpenParamFile(const s
 
 std::optional<std::filesystem::path> CKivrelRoverPCDlg::AskSaveParamFile(const std::string& initialName) {
     return AskFileName(this, ParamFileRequest(FileDialogMode::Save, initialName));
+}
+
+std::optional<std::filesystem::path> CKivrelRoverPCDlg::AskOpenFirmwareFile() {
+    return AskFileName(
+        this, {FileDialogMode::Open, ToQString(rover_text::kFirmwareFileType), QString(), QString()});
+}
+
+void CKivrelRoverPCDlg::EnableControl(int id, bool enable) { EnableControls(std::span(&id, 1), enable); }
+
+int32_t CKivrelRoverPCDlg::ProgressPercent() const { return m_progress->m_nPercent; }
+
+void CKivrelRoverPCDlg::SetProgressPercent(int32_t percent) {
+    m_progress->m_nPercent = percent;
+    m_progress->update();
 }

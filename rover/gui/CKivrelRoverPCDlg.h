@@ -33,6 +33,10 @@ public:
     std::string PortEntry(int index) const override;
     std::optional<std::filesystem::path> AskOpenParamFile(const std::string& initialName) override;
     std::optional<std::filesystem::path> AskSaveParamFile(const std::string& initialName) override;
+    std::optional<std::filesystem::path> AskOpenFirmwareFile() override;
+    void EnableControl(int id, bool enable) override;
+    int32_t ProgressPercent() const override;
+    void SetProgressPercent(int32_t percent) override;
 
 protected:
     void OnControlNotify(int id, ControlNotification code) override;

@@ -1,7 +1,8 @@
 #include "tests/base_engine/RecordingBaseView.h"
 
 RecordingBaseView::RecordingBaseView() {
-    controlTexts[1002] = "连接设备";  // the caption the window is created with
+    controlTexts[1002] = "连接设备";  // the captions the window is created with
+    controlTexts[1032] = "开始升级";
     editTexts.voltCalib = "12000";
     editTexts.baseAuxBaud = "0";
     editTexts.roverAuxBaud = "0";
@@ -74,4 +75,14 @@ std::optional<std::filesystem::path> RecordingBaseView::AskSaveParamFile(const s
 
 StatusText RecordingBaseView::LastStatus() const {
     return statusTexts.empty() ? StatusText{} : statusTexts.back();
+}
+
+std::optional<std::filesystem::path> RecordingBaseView::AskOpenFirmwareFile() {
+    ++firmwareDialogs;
+    return firmwareDialogAnswer;
+}
+
+void RecordingBaseView::SetProgressPercent(int32_t percent) {
+    progressPercent = percent;
+    progressRepaints.push_back(percent);
 }

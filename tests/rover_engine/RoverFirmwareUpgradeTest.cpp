@@ -1,0 +1,162 @@
+// The rover window's firmware upgrade: the file, the hand-over of the port, stop, and the
+// library's reports as the window shows them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/WindowMessages.h"
+#include "rover/core/RoverFirmwareUpgrade.h"
+#include "rover/core/RoverParamFile.h"
+#include "tests/rover_engine/RoverEngineFixture.h"
+#include "tests/support/EnvironmentGuard.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/RecordingMessagePoster.h"
+#include "tests/support/TestFrames.h"
+#include "upgrade/IapStatusRecord.h"
+
+using test_frames::SealedRoverReply;
+
+namespace {
+
+constexpr ColorRef kBlack = 0x000000;
+constexpr ColorRef kRed = 0x0000FF;
+
+class RoverUpgradeTest : public RoverEngineFixture {
+protected:
+    void SetUp() override {
+        EnvironmentGuard::Set("XDG_DATA_HOME", dataHome.Path().string());
+        ports.Register(3, rover.SlavePath());
+        view.controlTexts[1032] = "开始升级";  // as the window is created
+        StartEngine();
+        ASSERT_EQ(engine->ComNumber(), 3);
+        upgrade.emplace(view, *engine);
+        upgrade->Init(&messages);
+    }
+    void TearDown() override {
+        upgrade.reset();
+        engine.reset();
+    }
+
+    void OpenFirmware(const std::string& name) {
+        view.firmwareDialogAnswer = dir / name;
+        upgrade->OnBnClickedOpenFirmware();
+    }
+    void Report(int32_t code, int32_t percent = 0) {
+        upgrade->OnIapStatus(iap::MakeStatusRecord(code, percent));
+    }
+    std::vector<std::filesystem::path> Backups() const {
+        std::vector<std::filesystem::path> files;
+        const std::filesystem::path folder = dataHome / "kivrel" / "backups";
+        if (!std::filesystem::exists(folder)) return files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+        return files;
+    }
+
+    EnvironmentGuard environment{{"XDG_DATA_HOME"}};
+    TempDir dataHome;
+    PtyPair rover;
+    RecordingMessagePoster messages;
+    std::optional<RoverFirmwareUpgrade> upgrade;
+};
+
+TEST_F(RoverUpgradeTest, OpeningAFileEnablesTheStartButton) {
+    view.firmwareDialogAnswer.reset();
+    upgrade->OnBnClickedOpenFirmware();
+    EXPECT_TRUE(view.statusTexts.empty());
+    EXPECT_TRUE(view.enabledControls.empty());
+
+    for (const char* name : {"air.sgcf", "again.sgcf"}) {
+        OpenFirmware(name);
+        EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "天空端固件已打开."}));
+        EXPECT_EQ(view.enabledControls[1032], true);
+    }
+    EXPECT_EQ(view.firmwareDialogs, 3);
+}
+
+TEST_F(RoverUpgradeTest, ReportsShowTheirTextsWithoutAPrefix) {
+    struct Case {
+        int32_t code;
+        StatusText status;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {4, {kRed, "串口打开失败!"}, "开始升级"},  {11, {kBlack, "正在升级..."}, "停止升级"},
+        {27, {kBlack, "升级成功!"}, "开始升级"},   {31, {kRed, "设备类型错误!"}, "开始升级"},
+        {32, {kRed, "升级步骤错误!"}, "开始升级"},
+    };
+    OpenFirmware("air.sgcf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        view.controlTexts[1032] = "停止升级";
+        Report(c.code, 10);
+        EXPECT_EQ(view.LastStatus(), c.status);
+        EXPECT_EQ(view.ControlText(1032), c.caption);
+    }
+    const size_t shown = view.statusTexts.size();
+    view.controlTexts[1032] = "停止升级";
+    Report(12, 20);
+    EXPECT_EQ(view.statusTexts.size(), shown);
+    EXPECT_EQ(view.ControlText(1032), "停止升级");
+}
+
+TEST_F(RoverUpgradeTest, ProgressRepaintsOnlyOnAChangedValue) {
+    for (int32_t percent : {0, 0, 5, 5, 50, 100}) Report(11, percent);
+    EXPECT_EQ(view.progressRepaints, (std::vector<int32_t>{5, 50, 100}));
+    EXPECT_EQ(view.statusTexts.size(), 6u);
+}
+
+TEST_F(RoverUpgradeTest, StartHandsThePortOverAndDropsThePendingCommand) {
+    engine->OnButtonClicked(1002);
+    ASSERT_EQ(view.ControlText(1002), "断开设备");
+    Feed(SealedRoverReply(0x00, 0x11, {0x01, 0x0A, 0x01, 0xA8, 0xC0, 0x14, 0x01, 0xA8, 0xC0}));
+    const std::optional<RoverParams> downloaded = engine->DownloadedParams();
+    ASSERT_TRUE(downloaded.has_value());
+    engine->OnButtonClicked(1012);  // a confirmed parameter reset stays pending
+    ASSERT_EQ(engine->Command(), 1);
+    const uint8_t page = engine->Page();
+    view.controlTexts[1163] = "V2.3";
+    view.progressPercent = 70;
+
+    OpenFirmware("air.sgcf");
+    testing::internal::CaptureStderr();
+    upgrade->OnBnClickedStartUpgrade();
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(engine->IsPortOpen());
+    EXPECT_EQ(engine->Command(), 0);
+    EXPECT_EQ(engine->Page(), page);
+    EXPECT_EQ(view.commandCtrlsEnabled, false);
+    EXPECT_EQ(view.ControlText(1002), "连接设备");
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在进入升级模式..."}));
+    EXPECT_EQ(view.progressRepaints, (std::vector<int32_t>{0}));
+    EXPECT_EQ(view.ControlText(1032), "停止升级");
+    EXPECT_EQ(view.ControlText(1163), "");
+    const std::vector<std::filesystem::path> backups = Backups();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0].extension(), ".kvlr");
+    EXPECT_NE(said.find(backups[0].string()), std::string::npos) << said;
+    RoverParams saved;
+    ASSERT_TRUE(ReadParamFile(backups[0], saved));
+    EXPECT_EQ(saved, *downloaded);
+
+    // Stop: the status line is cleared, the button turns back, the link stays closed.
+    upgrade->OnBnClickedStartUpgrade();
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
+    EXPECT_EQ(view.ControlText(1032), "开始升级");
+    EXPECT_FALSE(engine->IsPortOpen());
+    EXPECT_EQ(view.ControlText(1002), "连接设备");
+}
+
+TEST_F(RoverUpgradeTest, StartWithoutADownloadWritesNoBackup) {
+    engine->OnButtonClicked(1002);
+    ASSERT_EQ(view.ControlText(1002), "断开设备");
+    OpenFirmware("air.sgcf");
+    upgrade->OnBnClickedStartUpgrade();
+    EXPECT_FALSE(engine->IsPortOpen());
+    EXPECT_TRUE(Backups().empty());
+}
+
+}  // namespace
