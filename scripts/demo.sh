@@ -20,6 +20,10 @@ sim=$!
 trap 'kill -INT $sim 2>/dev/null; wait $sim 2>/dev/null' EXIT
 sleep 0.5
 mkdir -p build/demo && cd build/demo   # Setting.ini lands in the current directory
+# The demo master firmware lies in the folder where "打开固件" starts.
+if [ -f ../demo-firmware/kivrel-demo-master-1.4.bgsf ]; then
+  cp ../demo-firmware/kivrel-demo-master-1.4.bgsf .
+fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   ../base/KivrelBaseMainPC
 else

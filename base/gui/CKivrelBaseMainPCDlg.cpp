@@ -12,6 +12,7 @@
 #include "platform/qt/IpAddressEdit.h"
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/RichEditLine.h"
+#include "platform/qt/WindowsFileFilter.h"
 
 namespace {
 
@@ -213,8 +214,8 @@ std::optional<std::filesystem::path> CKivrelBaseMainPCDlg::AskSaveParamFile(cons
 }
 
 std::optional<std::filesystem::path> CKivrelBaseMainPCDlg::AskOpenFirmwareFile() {
-    return AskFileName(this,
-                       {FileDialogMode::Open, ToQString(base_text::kFirmwareFileType), QString(), QString()});
+    return AskFileName(
+        this, {FileDialogMode::Open, QtNameFilter(base_text::kFirmwareFileFilter), QString(), QString()});
 }
 
 void CKivrelBaseMainPCDlg::EnableControl(int id, bool enable) { EnableControls(std::span(&id, 1), enable); }

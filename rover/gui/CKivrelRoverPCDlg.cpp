@@ -8,6 +8,7 @@
 #include "platform/qt/IpAddressEdit.h"
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/RichEditLine.h"
+#include "platform/qt/WindowsFileFilter.h"
 #include "rover/core/RoverControlIds.h"
 #include "rover/core/RoverTexts.h"
 #include "rover/gui/RoverDialogTemplate.h"
@@ -135,7 +136,7 @@ std::optional<std::filesystem::path> CKivrelRoverPCDlg::AskSaveParamFile(const s
 
 std::optional<std::filesystem::path> CKivrelRoverPCDlg::AskOpenFirmwareFile() {
     return AskFileName(
-        this, {FileDialogMode::Open, ToQString(rover_text::kFirmwareFileType), QString(), QString()});
+        this, {FileDialogMode::Open, QtNameFilter(rover_text::kFirmwareFileFilter), QString(), QString()});
 }
 
 void CKivrelRoverPCDlg::EnableControl(int id, bool enable) { EnableControls(std::span(&id, 1), enable); }
