@@ -11,9 +11,9 @@
 #include "base/core/BaseParamFile.h"
 #include "platform/WindowMessages.h"
 #include "tests/base_engine/BaseEngineFixture.h"
-#include "tests/support/EnvironmentGuard.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/RecordingMessagePoster.h"
+#include "tests/support/TestDataHome.h"
 #include "tests/support/TestPortMap.h"
 #include "upgrade/IapStatusRecord.h"
 
@@ -25,7 +25,6 @@ constexpr ColorRef kRed = 0x0000FF;
 class BaseUpgradeTest : public BaseEngineTest {
 protected:
     void SetUp() override {
-        EnvironmentGuard::Set("XDG_DATA_HOME", dataHome.Path().string());
         portMap.Register(7, masterDevice.SlavePath(), "0403", "6015");  // MAIN_VID/MAIN_PID defaults
         portMap.Register(9, slaveDevice.SlavePath(), "10c4", "ea60");   // SLAV_VID/SLAV_PID defaults
         StartEngine();
@@ -51,16 +50,8 @@ protected:
         upgrade->OnIapStatus(message->block);
         return iap::ReadStatusRecord(message->block);
     }
-    std::vector<std::filesystem::path> Backups() const {
-        std::vector<std::filesystem::path> files;
-        const std::filesystem::path folder = dataHome / "kivrel" / "backups";
-        if (!std::filesystem::exists(folder)) return files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
-        return files;
-    }
 
-    EnvironmentGuard environment{{"XDG_DATA_HOME"}};
-    TempDir dataHome;
+    TestDataHome dataHome;
     TestPortMap portMap;
     PtyPair masterDevice;
     PtyPair slaveDevice;
@@ -178,7 +169,7 @@ TEST_F(BaseUpgradeTest, MasterUpgradeDisconnectsTheLinkAndKeepsTheDownloadedSet)
     EXPECT_EQ(view.progressRepaints, (std::vector<int32_t>{0}));
     EXPECT_EQ(view.ControlText(1032), "停止升级");
     EXPECT_EQ(view.ControlText(1163), "");
-    const std::vector<std::filesystem::path> backups = Backups();
+    const std::vector<std::filesystem::path> backups = dataHome.Backups();
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(backups[0].extension(), ".kvlm");
     EXPECT_NE(said.find(backups[0].string()), std::string::npos) << said;
@@ -199,7 +190,7 @@ TEST_F(BaseUpgradeTest, MasterUpgradeWithoutADownloadWritesNoBackup) {
     OpenFirmware("master.bgsf");
     upgrade->OnBnClickedStartUpgrade();
     EXPECT_EQ(view.ControlText(1002), "连接设备");
-    EXPECT_TRUE(Backups().empty());
+    EXPECT_TRUE(dataHome.Backups().empty());
     EXPECT_TRUE(view.progressRepaints.empty());  // the bar already showed 0
 }
 
@@ -216,7 +207,7 @@ TEST_F(BaseUpgradeTest, SlaveUpgradeLeavesTheLinkPolling) {
     EXPECT_EQ(view.commandCtrlsEnabled, true);
     EXPECT_EQ(view.statusTexts.size(), shown + 1);  // only "遥控器从机: 固件已打开"
     EXPECT_EQ(view.ControlText(1032), "停止升级");
-    EXPECT_TRUE(Backups().empty());
+    EXPECT_TRUE(dataHome.Backups().empty());
     // The link's port is still open: the controller keeps receiving status requests.
     const std::vector<uint8_t> request = masterDevice.ReadFromProgram(56);
     ASSERT_EQ(request.size(), 56u);

@@ -76,13 +76,3 @@ std::optional<std::filesystem::path> RecordingBaseView::AskSaveParamFile(const s
 StatusText RecordingBaseView::LastStatus() const {
     return statusTexts.empty() ? StatusText{} : statusTexts.back();
 }
-
-std::optional<std::filesystem::path> RecordingBaseView::AskOpenFirmwareFile() {
-    ++firmwareDialogs;
-    return firmwareDialogAnswer;
-}
-
-void RecordingBaseView::SetProgressPercent(int32_t percent) {
-    progressPercent = percent;
-    progressRepaints.push_back(percent);
-}

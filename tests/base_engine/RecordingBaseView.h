@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -9,10 +8,11 @@
 
 #include "base/core/BaseView.h"
 #include "platform/StatusText.h"
+#include "tests/support/RecordingUpgradeControls.h"
 
 // A window for the engine tests: records what the engine shows, answers what it asks with what
 // the test scripted, and holds the edit texts and control values a user would have entered.
-class RecordingBaseView : public IBaseView {
+class RecordingBaseView : public RecordingUpgradeControls<IBaseView> {
 public:
     struct Question {
         std::string title;
@@ -38,17 +38,6 @@ public:
     void CollectParamSet(BaseParamSet& set) const override;
     std::optional<std::filesystem::path> AskOpenParamFile(const std::string& initialName) override;
     std::optional<std::filesystem::path> AskSaveParamFile(const std::string& initialName) override;
-    std::optional<std::filesystem::path> AskOpenFirmwareFile() override;
-    void EnableControl(int id, bool enable) override { enabledControls[id] = enable; }
-    int32_t ProgressPercent() const override { return progressPercent; }
-    void SetProgressPercent(int32_t percent) override;
-
-    // The firmware upgrade's part of the window.
-    std::map<int, bool> enabledControls;    // controls switched one by one (1032 starts disabled)
-    int32_t progressPercent = 0;            // what the progress bar shows
-    std::vector<int32_t> progressRepaints;  // the percentage of every repaint asked for
-    int firmwareDialogs = 0;
-    std::optional<std::filesystem::path> firmwareDialogAnswer;  // nothing: the user cancels
 
     /// The last status line, or an empty black line when none was shown.
     StatusText LastStatus() const;

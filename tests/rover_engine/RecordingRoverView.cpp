@@ -59,13 +59,3 @@ std::optional<std::filesystem::path> RecordingRoverView::AskSaveParamFile(const 
     fileDialogInitialNames.push_back(initialName);
     return saveFileAnswer;
 }
-
-std::optional<std::filesystem::path> RecordingRoverView::AskOpenFirmwareFile() {
-    ++firmwareDialogs;
-    return firmwareDialogAnswer;
-}
-
-void RecordingRoverView::SetProgressPercent(int32_t percent) {
-    progressPercent = percent;
-    progressRepaints.push_back(percent);
-}

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -8,10 +7,11 @@
 
 #include "platform/StatusText.h"
 #include "rover/core/RoverView.h"
+#include "tests/support/RecordingUpgradeControls.h"
 
 // A window without a display: records what the engine shows and answers its questions as the
 // test scripts them. The parameter controls and the port box keep their state like the real ones.
-class RecordingRoverView : public IRoverView {
+class RecordingRoverView : public RecordingUpgradeControls<IRoverView> {
 public:
     struct Question {
         std::string title;
@@ -54,15 +54,4 @@ public:
     std::string PortEntry(int index) const override;
     std::optional<std::filesystem::path> AskOpenParamFile(const std::string& initialName) override;
     std::optional<std::filesystem::path> AskSaveParamFile(const std::string& initialName) override;
-    std::optional<std::filesystem::path> AskOpenFirmwareFile() override;
-    void EnableControl(int id, bool enable) override { enabledControls[id] = enable; }
-    int32_t ProgressPercent() const override { return progressPercent; }
-    void SetProgressPercent(int32_t percent) override;
-
-    // The firmware upgrade's part of the window.
-    std::map<int, bool> enabledControls;    // controls switched one by one (1032 starts disabled)
-    int32_t progressPercent = 0;            // what the progress bar shows
-    std::vector<int32_t> progressRepaints;  // the percentage of every repaint asked for
-    int firmwareDialogs = 0;
-    std::optional<std::filesystem::path> firmwareDialogAnswer;  // nothing: the user cancels
 };

@@ -11,9 +11,9 @@
 #include "rover/core/RoverFirmwareUpgrade.h"
 #include "rover/core/RoverParamFile.h"
 #include "tests/rover_engine/RoverEngineFixture.h"
-#include "tests/support/EnvironmentGuard.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/RecordingMessagePoster.h"
+#include "tests/support/TestDataHome.h"
 #include "tests/support/TestFrames.h"
 #include "upgrade/IapStatusRecord.h"
 
@@ -27,7 +27,6 @@ constexpr ColorRef kRed = 0x0000FF;
 class RoverUpgradeTest : public RoverEngineFixture {
 protected:
     void SetUp() override {
-        EnvironmentGuard::Set("XDG_DATA_HOME", dataHome.Path().string());
         ports.Register(3, rover.SlavePath());
         view.controlTexts[1032] = "开始升级";  // as the window is created
         StartEngine();
@@ -47,16 +46,8 @@ protected:
     void Report(int32_t code, int32_t percent = 0) {
         upgrade->OnIapStatus(iap::MakeStatusRecord(code, percent));
     }
-    std::vector<std::filesystem::path> Backups() const {
-        std::vector<std::filesystem::path> files;
-        const std::filesystem::path folder = dataHome / "kivrel" / "backups";
-        if (!std::filesystem::exists(folder)) return files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
-        return files;
-    }
 
-    EnvironmentGuard environment{{"XDG_DATA_HOME"}};
-    TempDir dataHome;
+    TestDataHome dataHome;
     PtyPair rover;
     RecordingMessagePoster messages;
     std::optional<RoverFirmwareUpgrade> upgrade;
@@ -134,7 +125,7 @@ TEST_F(RoverUpgradeTest, StartHandsThePortOverAndDropsThePendingCommand) {
     EXPECT_EQ(view.progressRepaints, (std::vector<int32_t>{0}));
     EXPECT_EQ(view.ControlText(1032), "停止升级");
     EXPECT_EQ(view.ControlText(1163), "");
-    const std::vector<std::filesystem::path> backups = Backups();
+    const std::vector<std::filesystem::path> backups = dataHome.Backups();
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(backups[0].extension(), ".kvlr");
     EXPECT_NE(said.find(backups[0].string()), std::string::npos) << said;
@@ -156,7 +147,7 @@ TEST_F(RoverUpgradeTest, StartWithoutADownloadWritesNoBackup) {
     OpenFirmware("air.sgcf");
     upgrade->OnBnClickedStartUpgrade();
     EXPECT_FALSE(engine->IsPortOpen());
-    EXPECT_TRUE(Backups().empty());
+    EXPECT_TRUE(dataHome.Backups().empty());
 }
 
 }  // namespace
