@@ -1,5 +1,6 @@
 #include "link/SenderThread.h"
 
+#include <cerrno>
 #include <system_error>
 
 #include "platform/ThreadPriority.h"
@@ -23,7 +24,8 @@ bool SenderThread::Start(std::chrono::milliseconds period, Tick onTick) {
     m_onTick = std::move(onTick);
     try {
         m_thread = std::thread(&SenderThread::Run, this);
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& e) {
+        errno = e.code().value();  // the caller reports why, as after a failed timer
         m_exit.Close();
         m_timer.Close();
         return false;

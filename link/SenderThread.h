@@ -21,6 +21,7 @@ public:
     SenderThread& operator=(const SenderThread&) = delete;
 
     /// Window thread: starts the periodic timer and the thread; onTick runs on the sender thread.
+    /// False with errno telling why when either cannot be had.
     bool Start(std::chrono::milliseconds period, Tick onTick);
     /// Window thread: stops the timer (close step "kill the send timer"); the thread keeps waiting.
     void KillTimer();

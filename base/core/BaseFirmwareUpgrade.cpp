@@ -41,13 +41,14 @@ std::string LowerExtension(const std::filesystem::path& path) {
 
 }  // namespace
 
-BaseFirmwareUpgrade::BaseFirmwareUpgrade(IBaseView& view, IBaseUpgradeLink& link)
+BaseFirmwareUpgrade::BaseFirmwareUpgrade(IConfiguratorView& view, IBaseUpgradeLink& link)
     : m_view(view), m_link(link) {}
 
 void BaseFirmwareUpgrade::Init(IMessagePoster* poster) { m_iapLib.Init(poster); }
 
 void BaseFirmwareUpgrade::OnBnClickedOpenFirmware() {
-    const std::optional<std::filesystem::path> path = m_view.AskOpenFirmwareFile();
+    const std::optional<std::filesystem::path> path = m_view.AskFilePath(
+        {FileDialogMode::Open, base_text::kFirmwareFileFilter, base_text::kFirmwareFileDefaultExt, ""});
     if (!path) return;
     m_strFirmwarePath = path->string();
     const BaseSettings& settings = m_link.Settings();

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/core/BaseUpgradeLink.h"
-#include "base/core/BaseView.h"
+#include "platform/ConfiguratorView.h"
 #include "platform/MessagePoster.h"
 #include "upgrade/CSkarnelIAPLibExp.h"
 
@@ -14,7 +14,7 @@
 // which is therefore disconnected first. Window thread.
 class BaseFirmwareUpgrade {
 public:
-    BaseFirmwareUpgrade(IBaseView& view, IBaseUpgradeLink& link);
+    BaseFirmwareUpgrade(IConfiguratorView& view, IBaseUpgradeLink& link);
     BaseFirmwareUpgrade(const BaseFirmwareUpgrade&) = delete;
     BaseFirmwareUpgrade& operator=(const BaseFirmwareUpgrade&) = delete;
 
@@ -35,7 +35,7 @@ private:
     /// A firmware may reset the parameters: keep the downloaded ones in a file first.
     void BackUpParams();
 
-    IBaseView& m_view;
+    IConfiguratorView& m_view;
     IBaseUpgradeLink& m_link;
     std::string m_strUpgradeTarget;
     std::string m_strFirmwarePath;

@@ -30,13 +30,14 @@ constexpr EndReport kEndReports[] = {
 
 }  // namespace
 
-RoverFirmwareUpgrade::RoverFirmwareUpgrade(IRoverView& view, IRoverUpgradeLink& link)
+RoverFirmwareUpgrade::RoverFirmwareUpgrade(IConfiguratorView& view, IRoverUpgradeLink& link)
     : m_view(view), m_link(link) {}
 
 void RoverFirmwareUpgrade::Init(IMessagePoster* poster) { m_iapLib.Init(poster); }
 
 void RoverFirmwareUpgrade::OnBnClickedOpenFirmware() {
-    const std::optional<std::filesystem::path> path = m_view.AskOpenFirmwareFile();
+    const std::optional<std::filesystem::path> path = m_view.AskFilePath(
+        {FileDialogMode::Open, rover_text::kFirmwareFileFilter, rover_text::kFirmwareFileDefaultExt, ""});
     if (!path) return;
     m_strFirmwarePath = path->string();
     m_view.ShowStatusText(kColorBlack, rover_text::kFirmwareOpened);

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ConfiguratorView.h"
 #include "platform/MessagePoster.h"
 #include "rover/core/RoverUpgradeLink.h"
-#include "rover/core/RoverView.h"
 #include "upgrade/CSkarnelIAPLibExp.h"
 
 // The rover's firmware upgrade: buttons 1031 "打开固件" and 1032 "开始升级"/"停止升级", and the
@@ -13,7 +13,7 @@
 // first. Window thread.
 class RoverFirmwareUpgrade {
 public:
-    RoverFirmwareUpgrade(IRoverView& view, IRoverUpgradeLink& link);
+    RoverFirmwareUpgrade(IConfiguratorView& view, IRoverUpgradeLink& link);
     RoverFirmwareUpgrade(const RoverFirmwareUpgrade&) = delete;
     RoverFirmwareUpgrade& operator=(const RoverFirmwareUpgrade&) = delete;
 
@@ -30,7 +30,7 @@ private:
     /// A firmware may reset the parameters: keep the downloaded ones in a file first.
     void BackUpParams();
 
-    IRoverView& m_view;
+    IConfiguratorView& m_view;
     IRoverUpgradeLink& m_link;
     std::string m_strFirmwarePath;
     CSkarnelIAPLibExp m_iapLib;  // last: its destructor ends the upgrade thread before the rest goes

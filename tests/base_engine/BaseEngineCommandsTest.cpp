@@ -62,7 +62,7 @@ TEST_F(CommandTest, ResetButtonsAskFirstAndGoOnOnlyOnYes) {
         engine->OnButtonClicked(c.button);
         ASSERT_EQ(view.questions.size(), 1u);
         EXPECT_EQ(view.questions[0].title, c.title);
-        EXPECT_EQ(view.questions[0].question, c.question);
+        EXPECT_EQ(view.questions[0].text, c.question);
         EXPECT_EQ(engine->Command(), 0);
         EXPECT_EQ(view.commandCtrlsEnabled, true);
         EXPECT_EQ(view.statusTexts.size(), statusCount);
@@ -113,9 +113,9 @@ TEST_F(CommandTest, VoltageCalibrationOutOfRangeSendsNothing) {
     EXPECT_EQ(engine->Page(), 0x21);
 }
 
-TEST_F(CommandTest, GamepadAndFirmwareButtonsAreNotTheEnginesBusiness) {
+TEST_F(CommandTest, GamepadButtonIsNotTheEnginesBusiness) {
     const size_t statusCount = view.statusTexts.size();
-    for (int id : {1003, 1031, 1032}) engine->OnButtonClicked(id);
+    engine->OnButtonClicked(1003);
     EXPECT_EQ(engine->Command(), 0);
     EXPECT_EQ(view.statusTexts.size(), statusCount);
     EXPECT_EQ(view.commandCtrlsEnabled, true);

@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "base/core/BaseFirmwareUpgrade.h"
 #include "base/core/BaseParamFile.h"
 #include "platform/WindowMessages.h"
 #include "tests/base_engine/BaseEngineFixture.h"
 #include "tests/support/PtyPair.h"
-#include "tests/support/RecordingMessagePoster.h"
 #include "tests/support/TestDataHome.h"
 #include "tests/support/TestPortMap.h"
 #include "upgrade/IapStatusRecord.h"
@@ -28,35 +26,23 @@ protected:
         portMap.Register(7, masterDevice.SlavePath(), "0403", "6015");  // MAIN_VID/MAIN_PID defaults
         portMap.Register(9, slaveDevice.SlavePath(), "10c4", "ea60");   // SLAV_VID/SLAV_PID defaults
         StartEngine();
-        upgrade.emplace(view, *engine);
-        upgrade->Init(&messages);
     }
-    void TearDown() override {
-        upgrade.reset();
-        DestroyEngine();
-    }
+    void TearDown() override { DestroyEngine(); }
 
     void OpenFirmware(const std::string& name) {
-        view.firmwareDialogAnswer = dir / name;
-        upgrade->OnBnClickedOpenFirmware();
+        view.openFileAnswer = dir / name;
+        engine->OnButtonClicked(1031);
     }
     void Report(int32_t code, int32_t percent = 0) {
-        upgrade->OnIapStatus(iap::MakeStatusRecord(code, percent));
+        engine->OnWindowMessage(WM_IAP_STATUS, iap::MakeStatusRecord(code, percent));
     }
-    /// The library's next report, handled as the window handles WM_IAP_STATUS.
-    std::optional<iap::Status> HandleNextReport() {
-        const std::optional<RecordingMessagePoster::Message> message = messages.Take();
-        if (!message || message->message != WM_IAP_STATUS) return std::nullopt;
-        upgrade->OnIapStatus(message->block);
-        return iap::ReadStatusRecord(message->block);
-    }
+    void ClickUpgrade() { engine->OnButtonClicked(1032); }
+    int32_t UpgradePort() const { return engine->FirmwareUpgrade().UpgradePort(); }
 
     TestDataHome dataHome;
     TestPortMap portMap;
     PtyPair masterDevice;
     PtyPair slaveDevice;
-    RecordingMessagePoster messages;
-    std::optional<BaseFirmwareUpgrade> upgrade;
 };
 
 TEST_F(BaseUpgradeTest, FileExtensionNamesTheMcuAndItsPort) {
@@ -78,7 +64,7 @@ TEST_F(BaseUpgradeTest, FileExtensionNamesTheMcuAndItsPort) {
         SCOPED_TRACE(c.file);
         OpenFirmware(c.file);
         EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, c.status}));
-        EXPECT_EQ(upgrade->UpgradePort(), c.port);
+        EXPECT_EQ(UpgradePort(), c.port);
         EXPECT_EQ(view.enabledControls[1032], true);
     }
 }
@@ -86,13 +72,18 @@ TEST_F(BaseUpgradeTest, FileExtensionNamesTheMcuAndItsPort) {
 TEST_F(BaseUpgradeTest, FirstFileOfAnotherKindHasNoTargetName) {
     OpenFirmware("firmware.hex");
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ": 固件已打开"}));
-    EXPECT_EQ(upgrade->UpgradePort(), -1);
+    EXPECT_EQ(UpgradePort(), -1);
 }
 
-TEST_F(BaseUpgradeTest, CancelledDialogChangesNothing) {
-    view.firmwareDialogAnswer.reset();
-    upgrade->OnBnClickedOpenFirmware();
-    EXPECT_EQ(view.firmwareDialogs, 1);
+TEST_F(BaseUpgradeTest, CancelledFirmwareDialogChangesNothing) {
+    view.openFileAnswer.reset();
+    engine->OnButtonClicked(1031);
+    ASSERT_EQ(view.fileRequests.size(), 1u);
+    const FileRequest& request = view.fileRequests[0];
+    EXPECT_EQ(request.mode, FileDialogMode::Open);
+    EXPECT_EQ(request.filter, "Firmware File(*.bgsf;*.bmcf)|*.bgsf;*.bmcf||");
+    EXPECT_EQ(request.defaultExt, "*.*");
+    EXPECT_EQ(request.initialName, "");
     EXPECT_TRUE(view.statusTexts.empty());
     EXPECT_TRUE(view.enabledControls.empty());
 }
@@ -123,8 +114,8 @@ TEST_F(BaseUpgradeTest, OtherCodesAndShortRecordsChangeNothing) {
     view.controlTexts[1032] = "停止升级";
     const size_t shown = view.statusTexts.size();
     for (int32_t code : {0, 12, 26, 28, 33, -1}) Report(code, 40);
-    upgrade->OnIapStatus(std::vector<uint8_t>(27, 0x0B));  // too short to hold the percentage
-    upgrade->OnIapStatus({});
+    engine->OnWindowMessage(WM_IAP_STATUS, std::vector<uint8_t>(27, 0x0B));  // too short for the percentage
+    engine->OnWindowMessage(WM_IAP_STATUS, {});
     EXPECT_EQ(view.statusTexts.size(), shown);
     EXPECT_EQ(view.ControlText(1032), "停止升级");
     EXPECT_TRUE(view.progressRepaints.empty());
@@ -158,7 +149,7 @@ TEST_F(BaseUpgradeTest, MasterUpgradeDisconnectsTheLinkAndKeepsTheDownloadedSet)
 
     OpenFirmware("master.bgsf");
     testing::internal::CaptureStderr();
-    upgrade->OnBnClickedStartUpgrade();
+    ClickUpgrade();
     const std::string said = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(view.ControlText(1002), "连接设备");
@@ -178,7 +169,7 @@ TEST_F(BaseUpgradeTest, MasterUpgradeDisconnectsTheLinkAndKeepsTheDownloadedSet)
     EXPECT_EQ(saved, *downloaded);
 
     // Stopping turns the button back at once and leaves the status line and the link as they are.
-    upgrade->OnBnClickedStartUpgrade();
+    ClickUpgrade();
     EXPECT_EQ(view.ControlText(1032), "开始升级");
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "遥控器主控: 正在进入升级模式..."}));
     EXPECT_EQ(view.ControlText(1002), "连接设备");
@@ -188,7 +179,7 @@ TEST_F(BaseUpgradeTest, MasterUpgradeWithoutADownloadWritesNoBackup) {
     engine->OnButtonClicked(1002);
     ASSERT_EQ(view.ControlText(1002), "断开设备");
     OpenFirmware("master.bgsf");
-    upgrade->OnBnClickedStartUpgrade();
+    ClickUpgrade();
     EXPECT_EQ(view.ControlText(1002), "连接设备");
     EXPECT_TRUE(dataHome.Backups().empty());
     EXPECT_TRUE(view.progressRepaints.empty());  // the bar already showed 0
@@ -201,7 +192,7 @@ TEST_F(BaseUpgradeTest, SlaveUpgradeLeavesTheLinkPolling) {
     const size_t shown = view.statusTexts.size();
 
     OpenFirmware("slave.bmcf");
-    upgrade->OnBnClickedStartUpgrade();
+    ClickUpgrade();
 
     EXPECT_EQ(view.ControlText(1002), "断开设备");
     EXPECT_EQ(view.commandCtrlsEnabled, true);
@@ -217,14 +208,10 @@ TEST_F(BaseUpgradeTest, SlaveUpgradeLeavesTheLinkPolling) {
 TEST_F(BaseUpgradeTest, LibraryReportsAPortItCannotOpen) {
     OpenFirmware("slave.bmcf");
     portMap.Unregister(9);  // the converter is gone by the time the upgrade starts
-    upgrade->OnBnClickedStartUpgrade();
+    ClickUpgrade();
     ASSERT_EQ(view.ControlText(1032), "停止升级");
-    std::optional<iap::Status> status;
-    do {
-        status = HandleNextReport();
-    } while (status && status->code == iap::kStatusUpgrading);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(status->code, 4);
+    // The library's report reaches the window's queue like any posted block.
+    ASSERT_TRUE(owner.PumpUntil([&] { return view.ControlText(1032) == "开始升级"; }));
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "遥控器从机: 串口打开失败!"}));
     EXPECT_EQ(view.ControlText(1032), "开始升级");
 }

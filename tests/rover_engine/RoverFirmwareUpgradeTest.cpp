@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "platform/WindowMessages.h"
-#include "rover/core/RoverFirmwareUpgrade.h"
 #include "rover/core/RoverParamFile.h"
 #include "tests/rover_engine/RoverEngineFixture.h"
 #include "tests/support/PtyPair.h"
-#include "tests/support/RecordingMessagePoster.h"
 #include "tests/support/TestDataHome.h"
 #include "tests/support/TestFrames.h"
 #include "upgrade/IapStatusRecord.h"
@@ -28,34 +26,28 @@ class RoverUpgradeTest : public RoverEngineFixture {
 protected:
     void SetUp() override {
         ports.Register(3, rover.SlavePath());
-        view.controlTexts[1032] = "开始升级";  // as the window is created
         StartEngine();
         ASSERT_EQ(engine->ComNumber(), 3);
-        upgrade.emplace(view, *engine);
-        upgrade->Init(&messages);
     }
-    void TearDown() override {
-        upgrade.reset();
-        engine.reset();
-    }
+    // The engine and its upgrade library let go of the port before the device goes away.
+    void TearDown() override { engine.reset(); }
 
     void OpenFirmware(const std::string& name) {
-        view.firmwareDialogAnswer = dir / name;
-        upgrade->OnBnClickedOpenFirmware();
+        view.openFileAnswer = dir / name;
+        engine->OnButtonClicked(1031);
     }
     void Report(int32_t code, int32_t percent = 0) {
-        upgrade->OnIapStatus(iap::MakeStatusRecord(code, percent));
+        engine->OnWindowMessage(WM_IAP_STATUS, iap::MakeStatusRecord(code, percent));
     }
+    void ClickUpgrade() { engine->OnButtonClicked(1032); }
 
     TestDataHome dataHome;
     PtyPair rover;
-    RecordingMessagePoster messages;
-    std::optional<RoverFirmwareUpgrade> upgrade;
 };
 
 TEST_F(RoverUpgradeTest, OpeningAFileEnablesTheStartButton) {
-    view.firmwareDialogAnswer.reset();
-    upgrade->OnBnClickedOpenFirmware();
+    view.openFileAnswer.reset();
+    engine->OnButtonClicked(1031);
     EXPECT_TRUE(view.statusTexts.empty());
     EXPECT_TRUE(view.enabledControls.empty());
 
@@ -64,7 +56,13 @@ TEST_F(RoverUpgradeTest, OpeningAFileEnablesTheStartButton) {
         EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "天空端固件已打开."}));
         EXPECT_EQ(view.enabledControls[1032], true);
     }
-    EXPECT_EQ(view.firmwareDialogs, 3);
+    ASSERT_EQ(view.fileRequests.size(), 3u);
+    for (const FileRequest& request : view.fileRequests) {
+        EXPECT_EQ(request.mode, FileDialogMode::Open);
+        EXPECT_EQ(request.filter, "Firmware File(*.sgcf)|*.sgcf||");
+        EXPECT_EQ(request.defaultExt, "*.*");
+        EXPECT_EQ(request.initialName, "");
+    }
 }
 
 TEST_F(RoverUpgradeTest, ReportsShowTheirTextsWithoutAPrefix) {
@@ -113,7 +111,7 @@ TEST_F(RoverUpgradeTest, StartHandsThePortOverAndDropsThePendingCommand) {
 
     OpenFirmware("air.sgcf");
     testing::internal::CaptureStderr();
-    upgrade->OnBnClickedStartUpgrade();
+    ClickUpgrade();
     const std::string said = testing::internal::GetCapturedStderr();
 
     EXPECT_FALSE(engine->IsPortOpen());
@@ -134,7 +132,7 @@ TEST_F(RoverUpgradeTest, StartHandsThePortOverAndDropsThePendingCommand) {
     EXPECT_EQ(saved, *downloaded);
 
     // Stop: the status line is cleared, the button turns back, the link stays closed.
-    upgrade->OnBnClickedStartUpgrade();
+    ClickUpgrade();
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
     EXPECT_EQ(view.ControlText(1032), "开始升级");
     EXPECT_FALSE(engine->IsPortOpen());
@@ -145,9 +143,19 @@ TEST_F(RoverUpgradeTest, StartWithoutADownloadWritesNoBackup) {
     engine->OnButtonClicked(1002);
     ASSERT_EQ(view.ControlText(1002), "断开设备");
     OpenFirmware("air.sgcf");
-    upgrade->OnBnClickedStartUpgrade();
+    ClickUpgrade();
     EXPECT_FALSE(engine->IsPortOpen());
     EXPECT_TRUE(dataHome.Backups().empty());
+}
+
+TEST_F(RoverUpgradeTest, LibraryReportsAPortItCannotOpen) {
+    OpenFirmware("air.sgcf");
+    ports.Unregister(3);  // the adapter is gone by the time the upgrade starts
+    ClickUpgrade();
+    ASSERT_EQ(view.ControlText(1032), "停止升级");
+    // The library's report reaches the window's queue like any posted block.
+    ASSERT_TRUE(owner.PumpUntil([&] { return view.ControlText(1032) == "开始升级"; }));
+    EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "串口打开失败!"}));
 }
 
 }  // namespace
