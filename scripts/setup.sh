@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libusb-1.0-0-dev
   xvfb xauth xdotool imagemagick fonts-wqy-microhei
+  stm32flash
 )
 
 missing=()

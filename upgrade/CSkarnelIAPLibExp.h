@@ -29,5 +29,6 @@ public:
 
 private:
     class Worker;
+    IMessagePoster* m_pOwner = nullptr;
     std::unique_ptr<Worker> m_worker;
 };

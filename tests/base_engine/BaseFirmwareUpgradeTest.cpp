@@ -11,6 +11,7 @@
 #include "platform/WindowMessages.h"
 #include "tests/base_engine/BaseEngineFixture.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/SampleFirmware.h"
 #include "tests/support/TestDataHome.h"
 #include "tests/support/TestPortMap.h"
 #include "upgrade/IapStatusRecord.h"
@@ -206,6 +207,7 @@ TEST_F(BaseUpgradeTest, SlaveUpgradeLeavesTheLinkPolling) {
 }
 
 TEST_F(BaseUpgradeTest, LibraryReportsAPortItCannotOpen) {
+    WriteSampleFirmware(dir / "slave.bmcf", FirmwareTarget::Slave);
     OpenFirmware("slave.bmcf");
     portMap.Unregister(9);  // the converter is gone by the time the upgrade starts
     ClickUpgrade();

@@ -11,6 +11,7 @@
 #include "rover/core/RoverParamFile.h"
 #include "tests/rover_engine/RoverEngineFixture.h"
 #include "tests/support/PtyPair.h"
+#include "tests/support/SampleFirmware.h"
 #include "tests/support/TestDataHome.h"
 #include "tests/support/TestFrames.h"
 #include "upgrade/IapStatusRecord.h"
@@ -103,6 +104,7 @@ TEST_F(RoverUpgradeTest, StartHandsThePortOverAndDropsThePendingCommand) {
     Feed(SealedRoverReply(0x00, 0x11, {0x01, 0x0A, 0x01, 0xA8, 0xC0, 0x14, 0x01, 0xA8, 0xC0}));
     const std::optional<RoverParams> downloaded = engine->DownloadedParams();
     ASSERT_TRUE(downloaded.has_value());
+    view.yesNoAnswers = {true};
     engine->OnButtonClicked(1012);  // a confirmed parameter reset stays pending
     ASSERT_EQ(engine->Command(), 1);
     const uint8_t page = engine->Page();
@@ -149,6 +151,7 @@ TEST_F(RoverUpgradeTest, StartWithoutADownloadWritesNoBackup) {
 }
 
 TEST_F(RoverUpgradeTest, LibraryReportsAPortItCannotOpen) {
+    WriteSampleFirmware(dir / "air.sgcf", FirmwareTarget::Rover);
     OpenFirmware("air.sgcf");
     ports.Unregister(3);  // the adapter is gone by the time the upgrade starts
     ClickUpgrade();

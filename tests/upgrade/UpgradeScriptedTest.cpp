@@ -1,0 +1,204 @@
+// The whole upgrade through the library's public class against exchanges scripted here byte by
+// byte, so the requests are checked against AN3155 as written out, not against our own encoder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/SerialDevice.h"
+#include "tests/support/FileBytes.h"
+#include "tests/upgrade/ScriptedDevice.h"
+#include "tests/upgrade/UpgradeFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+
+const Bytes kAck = {0x79};
+const Bytes kNack = {0x1F};
+const Bytes kGetReply = {0x79, 0x0B, 0x31, 0x00, 0x01, 0x02, 0x11, 0x21,
+                         0x31, 0x43, 0x63, 0x73, 0x82, 0x92, 0x79};
+const Bytes kId410 = {0x79, 0x01, 0x04, 0x10, 0x79};
+
+// Sync, Get and Get ID of a 0x410 device.
+const std::vector<ScriptStep> kEnter = {{{0x7F}, kAck}, {{0x00, 0xFF}, kGetReply}, {{0x02, 0xFD}, kId410}};
+
+Bytes Counting(size_t count, uint8_t first) {
+    Bytes bytes(count);
+    for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(first + i);
+    return bytes;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// 520 bytes: a block 0..255, a blank block, then 1..8. One 1 KB page.
+Bytes SmallImage() { return Join({Counting(256, 0), Bytes(256, 0xFF), Counting(8, 1)}); }
+
+using UpgradeScriptedTest = UpgradeFixture;
+
+TEST_F(UpgradeScriptedTest, AGoodUpgradeErasesWritesVerifiesAndStarts) {
+    library.Start(kCom, WriteFirmware("fw.bgsf", MasterFile(SmallImage())));
+    std::vector<ScriptStep> script = kEnter;
+    const std::vector<ScriptStep> rest = {
+        // Erase page 0.
+        {{0x43, 0xBC}, kAck},
+        {{0x00, 0x00, 0x00}, kAck},
+        // Write 0x08000000: 256 bytes 0..255, checksum 0xFF ^ (0 ^ 1 ^ ... ^ 255) = 0xFF.
+        {{0x31, 0xCE}, kAck},
+        {{0x08, 0x00, 0x00, 0x00, 0x08}, kAck},
+        {Join({{0xFF}, Counting(256, 0), {0xFF}}), kAck},
+        // The blank block at 0x08000100 is not written. Write 0x08000200: 1..8, checksum 0x07 ^ 0x08.
+        {{0x31, 0xCE}, kAck},
+        {{0x08, 0x00, 0x02, 0x00, 0x0A}, kAck},
+        {{0x07, 1, 2, 3, 4, 5, 6, 7, 8, 0x0F}, kAck},
+        // Read every block back.
+        {{0x11, 0xEE}, kAck},
+        {{0x08, 0x00, 0x00, 0x00, 0x08}, kAck},
+        {{0xFF, 0x00}, Join({kAck, Counting(256, 0)})},
+        {{0x11, 0xEE}, kAck},
+        {{0x08, 0x00, 0x01, 0x00, 0x09}, kAck},
+        {{0xFF, 0x00}, Join({kAck, Bytes(256, 0xFF)})},
+        {{0x11, 0xEE}, kAck},
+        {{0x08, 0x00, 0x02, 0x00, 0x0A}, kAck},
+        {{0x07, 0xF8}, Join({kAck, Counting(8, 1)})},
+        // Go.
+        {{0x21, 0xDE}, kAck},
+        {{0x08, 0x00, 0x00, 0x00, 0x08}, kAck},
+    };
+    script.insert(script.end(), rest.begin(), rest.end());
+    PlayScript(pty, script);
+
+    const std::vector<iap::Status> reports = ReportsUntilEnd();
+    std::vector<int32_t> percents;
+    for (const iap::Status& report : reports) {
+        if (report.code == 11) percents.push_back(report.percent);
+    }
+    // One page, two written blocks, three verified: six steps of equal weight.
+    EXPECT_EQ(percents, (std::vector<int32_t>{0, 16, 33, 50, 66, 83, 100}));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().code, 27);
+    EXPECT_TRUE(BytesSentWithin(100ms).empty());
+}
+
+TEST_F(UpgradeScriptedTest, DeviceFaultsEndWithTheirCode) {
+    const Bytes image = Counting(8, 1);
+    const std::vector<ScriptStep> eraseOk = {{{0x43, 0xBC}, kAck}, {{0x00, 0x00, 0x00}, kAck}};
+    const std::vector<ScriptStep> writeOk = {{{0x31, 0xCE}, kAck},
+                                             {{0x08, 0x00, 0x00, 0x00, 0x08}, kAck},
+                                             {{0x07, 1, 2, 3, 4, 5, 6, 7, 8, 0x0F}, kAck}};
+    const std::vector<ScriptStep> readHead = {{{0x11, 0xEE}, kAck}, {{0x08, 0x00, 0x00, 0x00, 0x08}, kAck}};
+    const struct {
+        const char* name;
+        std::vector<std::vector<ScriptStep>> parts;
+        int32_t code;
+    } cases[] = {
+        // Another chip: refused before anything is erased.
+        {"wrong chip",
+         {{{{0x7F}, kAck}, {{0x00, 0xFF}, kGetReply}, {{0x02, 0xFD}, {0x79, 0x01, 0x04, 0x14, 0x79}}}},
+         31},
+        {"erase NACK", {kEnter, {{{0x43, 0xBC}, kNack}}}, 32},
+        {"write NACK",
+         {kEnter,
+          eraseOk,
+          {{{0x31, 0xCE}, kAck},
+           {{0x08, 0x00, 0x00, 0x00, 0x08}, kAck},
+           {{0x07, 1, 2, 3, 4, 5, 6, 7, 8, 0x0F}, kNack}}},
+         32},
+        {"silence", {kEnter, eraseOk, {{{0x31, 0xCE}, {}}}}, 32},
+        {"read-back mismatch",
+         {kEnter, eraseOk, writeOk, readHead, {{{0x07, 0xF8}, Join({kAck, Counting(8, 2)})}}},
+         32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        library.Start(kCom, WriteFirmware("fw.bgsf", MasterFile(image)));
+        for (const auto& part : c.parts) PlayScript(pty, part);
+        const std::vector<iap::Status> reports = ReportsUntilEnd();
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.back().code, c.code);
+        // Nothing more after the failed step.
+        EXPECT_TRUE(BytesSentWithin(100ms).empty());
+    }
+}
+
+TEST_F(UpgradeScriptedTest, BadFilesAndPortsEndBeforeAnythingIsSent) {
+    const std::string good = WriteFirmware("fw.bgsf", MasterFile(Counting(8, 1)));
+    const std::string bytes = ReadFileBytes(good);
+    WriteFileBytes(folder / "truncated.bgsf", bytes.substr(0, bytes.size() - 1));
+    WriteFileBytes(folder / "corrupt.bgsf", bytes.substr(0, bytes.size() - 1) + "\x55");
+    FirmwareFile rover = MasterFile(Counting(8, 1));
+    rover.target = FirmwareTarget::Rover;
+    FirmwareFile big = MasterFile(Bytes(129 * 1024, 0));
+    FirmwareFile unknownChip = MasterFile(Counting(8, 1));
+    unknownChip.chipIds = {0x999};
+    const struct {
+        const char* name;
+        int32_t com;
+        std::string path;
+        int32_t code;
+    } cases[] = {
+        {"truncated", kCom, (folder / "truncated.bgsf").string(), 32},
+        {"corrupt", kCom, (folder / "corrupt.bgsf").string(), 32},
+        {"missing", kCom, (folder / "missing.bgsf").string(), 32},
+        {"too big for the chip", kCom, WriteFirmware("big.bgsf", big), 32},
+        {"unknown chip", kCom, WriteFirmware("unknown.bgsf", unknownChip), 32},
+        {"rover file as master", kCom, WriteFirmware("rover.bgsf", rover), 31},
+        {"rover file", kCom, WriteFirmware("rover.bmcf", rover), 31},
+        {"other extension", kCom, WriteFirmware("fw.bin", MasterFile(Counting(8, 1))), 31},
+        {"port not in the map", 99, good, 4},
+        {"no port at all", -1, good, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        library.Start(c.com, c.path);
+        EXPECT_EQ(Codes(ReportsUntilEnd()), (std::vector<int32_t>{c.code}));
+        EXPECT_TRUE(BytesSentWithin(50ms).empty());
+    }
+}
+
+TEST_F(UpgradeScriptedTest, StopEndsAtOnceFreesThePortAndASecondStartWorks) {
+    library.Start(kCom, WriteFirmware("fw.bgsf", MasterFile(Counting(8, 1))));
+    PlayScript(pty, kEnter);
+    PlayScript(pty, {{{0x43, 0xBC}, kAck}, {{0x00, 0x00, 0x00}, kAck}, {{0x31, 0xCE}, {}}});
+    const auto before = std::chrono::steady_clock::now();
+    library.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 200ms);
+    // 0 % came during the sync, 33 % after the erase; no end report.
+    EXPECT_EQ(Codes(ReportsWithin(200ms)), (std::vector<int32_t>{11, 11}));
+
+    // The port is free again: the next upgrade opens it (and finds another chip this time).
+    library.Start(kCom, WriteFirmware("fw.bgsf", MasterFile(Counting(8, 1))));
+    PlayScript(pty,
+               {{{0x7F}, kNack}, {{0x00, 0xFF}, kGetReply}, {{0x02, 0xFD}, {0x79, 0x01, 0x04, 0x12, 0x79}}});
+    EXPECT_EQ(Codes(ReportsUntilEnd()), (std::vector<int32_t>{11, 31}));
+}
+
+TEST_F(UpgradeScriptedTest, DestroyingTheLibraryMidUpgradeStopsIt) {
+    auto owned = std::make_unique<CSkarnelIAPLibExp>();
+    owned->Init(&window);
+    owned->Start(kCom, WriteFirmware("fw.bgsf", MasterFile(Counting(8, 1))));
+    PlayScript(pty, kEnter);
+    ASSERT_EQ(pty.ReadFromProgram(2), (Bytes{0x43, 0xBC}));
+    const auto before = std::chrono::steady_clock::now();
+    owned.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 200ms);
+    EXPECT_EQ(Codes(ReportsWithin(100ms)), (std::vector<int32_t>{11}));
+    // The port was closed: the library's exclusive open is gone.
+    SerialDevice again;
+    ASSERT_EQ(again.Open(pty.SlavePath()), 0);
+    EXPECT_EQ(again.SetExclusive(), 0);
+}
+
+TEST_F(UpgradeScriptedTest, ASilentDeviceIsGivenUpAfterTheSyncTime) {
+    library.Start(kCom, WriteFirmware("fw.bgsf", MasterFile(Counting(8, 1))));
+    const std::vector<iap::Status> reports = ReportsUntilEnd(15s);
+    EXPECT_EQ(Codes(reports), (std::vector<int32_t>{11, 32}));
+    EXPECT_EQ(reports.front().percent, 0);
+}
+
+}  // namespace

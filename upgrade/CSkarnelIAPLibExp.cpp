@@ -1,0 +1,79 @@
+#include "upgrade/CSkarnelIAPLibExp.h"
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <utility>
+
+#include "platform/Event.h"
+#include "platform/Profile.h"
+#include "platform/WindowMessages.h"
+#include "upgrade/IapStatusRecord.h"
+#include "upgrade/UpgradeSession.h"
+
+namespace {
+
+// The settings file of the programs, in the folder that is current when they run.
+constexpr const char* kSettingsFile = "Setting.ini";
+
+}  // namespace
+
+// One upgrade on a thread of its own. Destroying the worker stops the upgrade and joins the
+// thread, so nothing outlives the object that started it.
+class CSkarnelIAPLibExp::Worker {
+public:
+    Worker(IMessagePoster* owner, UpgradeSession::Request request) : m_pOwner(owner) {
+        if (!m_stop.Create()) {
+            // Without an event the upgrade could not be stopped: refuse it as a failed step.
+            std::fprintf(stderr, "kivrel-upgrade: no event for the stop request\n");
+            Post(iap::kStatusStepFailed, 0);
+            return;
+        }
+        m_thread = std::thread([this, request = std::move(request)]() mutable { Run(std::move(request)); });
+    }
+
+    ~Worker() {
+        m_bStopping = true;
+        if (m_stop.IsCreated()) m_stop.Set();
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    // Worker thread.
+    void Run(UpgradeSession::Request request) {
+        UpgradeSession session(
+            std::move(request), m_stop,
+            {[this](int32_t code, int32_t percent) { Post(code, percent); },
+             [](const std::string& line) { std::fprintf(stderr, "kivrel-upgrade: %s\n", line.c_str()); }});
+        const std::optional<int32_t> end = session.Run();
+        if (end) Post(*end, 0);
+    }
+
+    // Any thread. A stopped upgrade reports nothing more.
+    void Post(int32_t code, int32_t percent) {
+        if (m_pOwner != nullptr && !m_bStopping)
+            m_pOwner->PostMessage(WM_IAP_STATUS, iap::MakeStatusRecord(code, percent));
+    }
+
+    IMessagePoster* m_pOwner;
+    Event m_stop;
+    std::atomic<bool> m_bStopping{false};
+    std::thread m_thread;
+};
+
+CSkarnelIAPLibExp::CSkarnelIAPLibExp() = default;
+
+CSkarnelIAPLibExp::~CSkarnelIAPLibExp() { Stop(); }
+
+void CSkarnelIAPLibExp::Init(IMessagePoster* owner) { m_pOwner = owner; }
+
+void CSkarnelIAPLibExp::Start(int32_t comNumber, const std::string& firmwarePath) {
+    Stop();
+    UpgradeSession::Request request;
+    request.comNumber = comNumber;
+    request.firmwarePath = firmwarePath;
+    request.entryLines = platform::GetPrivateProfileString("Settings", "IAP_ENTRY_LINES", "", kSettingsFile);
+    m_worker = std::make_unique<Worker>(m_pOwner, std::move(request));
+}
+
+void CSkarnelIAPLibExp::Stop() { m_worker.reset(); }

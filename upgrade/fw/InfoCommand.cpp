@@ -1,0 +1,60 @@
+
+#include "platform/WholeFile.h"
+#include "upgrade/FirmwareFile.h"
+#include "upgrade/FirmwareVersionBlock.h"
+#include "upgrade/HexText.h"
+#include "upgrade/fw/FwArguments.h"
+#include "upgrade/fw/FwCommands.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: kivrel-fw info FILE\n"
+    "Prints the header fields of the firmware file FILE and whether its CRCs hold.\n"
+    "Exit status 0 only for a valid file.\n";
+
+}  // namespace
+
+int RunInfoCommand(const std::vector<std::string>& args, FwToolIo& io) {
+    const FwArguments arguments(args, {});
+    if (arguments.WantsHelp()) {
+        io.out << kHelp;
+        return 0;
+    }
+    if (!arguments.Error().empty() || arguments.Words().size() != 1) {
+        io.err << "kivrel-fw info: "
+               << (arguments.Error().empty() ? std::string("one FILE is needed") : arguments.Error())
+               << "; see kivrel-fw info --help\n";
+        return kFwExitUsage;
+    }
+    const std::string& path = arguments.Words()[0];
+    std::string bytes;
+    if (platform::ReadWholeFile(path, bytes) != platform::FileReadResult::Read) {
+        io.err << "kivrel-fw info: cannot read " << path << "\n";
+        return kFwExitFailed;
+    }
+    FirmwareFile file;
+    const FirmwareDecodeResult result =
+        DecodeFirmwareFile(std::vector<uint8_t>(bytes.begin(), bytes.end()), file);
+    io.out << "file:          " << path << "\n";
+    io.out << "header:        " << (result.headerOk ? "checksum holds" : "BAD") << "\n";
+    if (result.headerOk) {
+        io.out << "target:        " << FirmwareTargetName(file.target) << "\n";
+        io.out << "chip ids:      " << ChipListText(file.chipIds) << "\n";
+        io.out << "load address:  " << HexText(file.loadAddress, 8) << "\n";
+        io.out << "image length:  " << bytes.size() - FirmwareFile::kHeaderSize << " bytes present\n";
+        io.out << "image CRC-32:  " << HexText(result.storedImageCrc, 8)
+               << (result.imageCrcOk ? " holds" : " BAD") << "\n";
+        io.out << "version:       " << int{file.versionMajor} << "." << int{file.versionMinor} << "\n";
+        if (const auto block = FindFirmwareVersionBlock(file.image)) {
+            io.out << "version block: " << int{block->major} << "." << int{block->minor}
+                   << " at image offset " << HexText(static_cast<uint32_t>(block->offset), 0) << "\n";
+        }
+    }
+    if (!result.ok) {
+        io.err << "kivrel-fw info: " << path << ": " << result.error << "\n";
+        return kFwExitFailed;
+    }
+    io.out << "valid\n";
+    return 0;
+}

@@ -1,0 +1,133 @@
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/WholeFile.h"
+#include "upgrade/FirmwareFile.h"
+#include "upgrade/IntelHex.h"
+#include "upgrade/fw/FwArguments.h"
+#include "upgrade/fw/FwCommands.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: kivrel-fw pack --target master|slave|rover --chip 0xNNN[,0xNNN...] --address 0xNNNNNNNN\n"
+    "                      --version MAJOR.MINOR INPUT OUTPUT\n"
+    "Writes the firmware file OUTPUT from INPUT: an Intel HEX file when its name ends in .hex, .ihx\n"
+    "or .ihex (its data placed from --address on, gaps filled with 0xFF), else a raw binary loaded\n"
+    "at --address. --chip lists the product ids (1 to 4) the image runs on.\n";
+
+bool IsHexFileName(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".hex" || extension == ".ihx" || extension == ".ihex";
+}
+
+bool ParseChips(const std::string& text, std::vector<uint16_t>& chips) {
+    std::istringstream parts(text);
+    std::string part;
+    while (std::getline(parts, part, ',')) {
+        const std::optional<uint32_t> id = ParseUnsigned(part, 0xFFFF);
+        if (!id) return false;
+        chips.push_back(static_cast<uint16_t>(*id));
+    }
+    return !chips.empty() && chips.size() <= FirmwareFile::kMaxChipIds;
+}
+
+bool ParseVersion(const std::string& text, FirmwareFile& file) {
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos) return false;
+    const std::string majorText = text.substr(0, dot);
+    const std::string minorText = text.substr(dot + 1);
+    // Decimal only: "1.10" is minor ten, never hexadecimal.
+    if (majorText.find_first_not_of("0123456789") != std::string::npos ||
+        minorText.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const std::optional<uint32_t> major = ParseUnsigned(majorText, 255);
+    const std::optional<uint32_t> minor = ParseUnsigned(minorText, 255);
+    if (!major || !minor) return false;
+    file.versionMajor = static_cast<uint8_t>(*major);
+    file.versionMinor = static_cast<uint8_t>(*minor);
+    return true;
+}
+
+// The image of the input file, loaded at address; false with error when it cannot be had.
+bool ReadImage(const std::string& path, uint32_t address, std::vector<uint8_t>& image, std::string& error) {
+    std::string bytes;
+    if (platform::ReadWholeFile(path, bytes) != platform::FileReadResult::Read) {
+        error = "cannot read " + path;
+        return false;
+    }
+    if (!IsHexFileName(path)) {
+        image.assign(bytes.begin(), bytes.end());
+        return true;
+    }
+    HexImage hex;
+    if (!ReadIntelHex(bytes, hex, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    if (hex.address < address) {
+        error = path + ": data below the load address";
+        return false;
+    }
+    image.assign(hex.address - address, 0xFF);
+    image.insert(image.end(), hex.bytes.begin(), hex.bytes.end());
+    return true;
+}
+
+}  // namespace
+
+int RunPackCommand(const std::vector<std::string>& args, FwToolIo& io) {
+    const FwArguments arguments(args, {"--target", "--chip", "--address", "--version"});
+    if (arguments.WantsHelp()) {
+        io.out << kHelp;
+        return 0;
+    }
+    const auto usage = [&](const std::string& problem) {
+        io.err << "kivrel-fw pack: " << problem << "; see kivrel-fw pack --help\n";
+        return kFwExitUsage;
+    };
+    if (!arguments.Error().empty()) return usage(arguments.Error());
+    for (const char* option : {"--target", "--chip", "--address", "--version"}) {
+        if (!arguments.Has(option)) return usage(std::string(option) + " is needed");
+    }
+    if (arguments.Words().size() != 2) return usage("INPUT and OUTPUT are needed");
+
+    FirmwareFile file;
+    const std::optional<FirmwareTarget> target = FirmwareTargetFromName(arguments.Value("--target"));
+    if (!target) return usage("--target must be master, slave or rover");
+    file.target = *target;
+    if (!ParseChips(arguments.Value("--chip"), file.chipIds)) {
+        return usage("--chip must be 1 to 4 ids like 0x410, separated by commas");
+    }
+    const std::optional<uint32_t> address = ParseUnsigned(arguments.Value("--address"), 0xFFFFFFFF);
+    if (!address) return usage("--address must be a number like 0x08000000");
+    file.loadAddress = *address;
+    if (!ParseVersion(arguments.Value("--version"), file))
+        return usage("--version must be MAJOR.MINOR, each 0 to 255");
+
+    const std::string& input = arguments.Words()[0];
+    const std::string& output = arguments.Words()[1];
+    std::string error;
+    if (!ReadImage(input, file.loadAddress, file.image, error)) {
+        io.err << "kivrel-fw pack: " << error << "\n";
+        return kFwExitFailed;
+    }
+    const std::vector<uint8_t> bytes = EncodeFirmwareFile(file, error);
+    if (bytes.empty()) {
+        io.err << "kivrel-fw pack: " << error << "\n";
+        return kFwExitFailed;
+    }
+    if (!platform::ReplaceWholeFile(
+            output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        io.err << "kivrel-fw pack: cannot write " << output << "\n";
+        return kFwExitFailed;
+    }
+    io.out << "wrote " << output << ": " << FirmwareTargetName(file.target) << ", " << file.image.size()
+           << " image bytes\n";
+    return 0;
+}
