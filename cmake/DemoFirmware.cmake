@@ -17,3 +17,10 @@ add_custom_command(
   COMMENT "Packing the demo master firmware"
   VERBATIM)
 add_custom_target(kivrel_demo_firmware ALL DEPENDS ${KIVREL_DEMO_FIRMWARE})
+if(BUILD_TESTING)
+  # The packed file must be whole, for the master, and carry its version block where the
+  # simulated MCU looks for it.
+  add_test(NAME DemoFirmware.IsAValidMasterImageVersion14 COMMAND kivrel-fw info ${KIVREL_DEMO_FIRMWARE})
+  set_tests_properties(DemoFirmware.IsAValidMasterImageVersion14 PROPERTIES
+    PASS_REGULAR_EXPRESSION "target: +master.*version block: 1\\.4 at image offset.*valid")
+endif()
