@@ -18,9 +18,9 @@ bool IsParamPage(int n) { return n >= 1 && n <= 4; }
 }  // namespace
 
 SimBaseDevice::SimBaseDevice(uint32_t seed)
-    : SimDevice({kBaseRequestSync1, kBaseRequestSync2, kBaseRequestLength, kBaseReplySync1, kBaseReplySync2,
-                 kBaseReplyLength, 5},
-                seed),
+    : SimDeviceLogic({kBaseRequestSync1, kBaseRequestSync2, kBaseRequestLength, kBaseReplySync1,
+                      kBaseReplySync2, kBaseReplyLength, 5},
+                     seed),
       m_motion(seed) {
     ResetParams();
 }

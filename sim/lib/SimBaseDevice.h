@@ -4,13 +4,13 @@
 
 #include "sim/lib/SimBaseMotion.h"
 #include "sim/lib/SimBaseStatus.h"
-#include "sim/lib/SimDevice.h"
+#include "sim/lib/SimDeviceLogic.h"
 
 // The remote controller: echoes the page asked for, keeps the four parameter pages that upload
 // pages 1-4 write and returns them on download pages 0x11-0x14, answers the six commands and
 // serves status pages 0x21 and 0x22. Pages are kept as raw bytes, as the device stores what it
 // was sent (a stick-mode byte of 0 stays 0); bytes that are not part of a page are not kept.
-class SimBaseDevice : public SimDevice {
+class SimBaseDevice : public SimDeviceLogic {
 public:
     using Page = std::array<uint8_t, 48>;
 

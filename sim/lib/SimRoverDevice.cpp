@@ -11,9 +11,9 @@ constexpr size_t kPayload = 4;
 }  // namespace
 
 SimRoverDevice::SimRoverDevice(uint32_t seed)
-    : SimDevice({kRoverRequestSync1, kRoverRequestSync2, kRoverFrameLength, kRoverReplySync1,
-                 kRoverReplySync2, kRoverFrameLength, 3},
-                seed),
+    : SimDeviceLogic({kRoverRequestSync1, kRoverRequestSync2, kRoverFrameLength, kRoverReplySync1,
+                      kRoverReplySync2, kRoverFrameLength, 3},
+                     seed),
       m_page(DefaultParamPage()) {}
 
 SimRoverDevice::Page SimRoverDevice::DefaultParamPage() {

@@ -2,13 +2,13 @@
 #include <array>
 #include <cstdint>
 
-#include "sim/lib/SimDevice.h"
+#include "sim/lib/SimDeviceLogic.h"
 #include "sim/lib/SimRoverStatus.h"
 
 // The rover: echoes the page asked for, keeps the 9-byte parameter page that page 0x01 writes
 // (raw, as sent: a radio type of 0xFF stays 0xFF) and returns it on page 0x11, answers its two
 // commands and serves the status page 0x21.
-class SimRoverDevice : public SimDevice {
+class SimRoverDevice : public SimDeviceLogic {
 public:
     using Page = std::array<uint8_t, 9>;
 

@@ -22,7 +22,7 @@ int MillisecondsUntil(SimRunner::Clock::time_point deadline) {
 
 }  // namespace
 
-SimRunner::SimRunner(SimDevice& device, SimReplyFaults& faults)
+SimRunner::SimRunner(SimDeviceLogic& device, SimReplyFaults& faults)
     : m_device(device),
       m_faults(faults),
       m_sync(device.Format().requestSync1, device.Format().requestSync2, device.Format().requestLength,

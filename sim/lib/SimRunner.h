@@ -9,7 +9,7 @@
 
 #include "link/FrameSync.h"
 #include "platform/QueuedMessagePoster.h"
-#include "sim/lib/SimDevice.h"
+#include "sim/lib/SimDeviceLogic.h"
 #include "sim/lib/SimReplyFaults.h"
 
 // Puts a simulated device on a pty master: a thread polls the master, cuts request frames out of
@@ -18,7 +18,7 @@ class SimRunner {
 public:
     using Clock = std::chrono::steady_clock;
 
-    SimRunner(SimDevice& device, SimReplyFaults& faults);
+    SimRunner(SimDeviceLogic& device, SimReplyFaults& faults);
     ~SimRunner();
     SimRunner(const SimRunner&) = delete;
     SimRunner& operator=(const SimRunner&) = delete;
@@ -36,7 +36,7 @@ private:
     void HandleBytes(const uint8_t* bytes, size_t count);
     void WriteReply(const std::vector<uint8_t>& bytes);
 
-    SimDevice& m_device;
+    SimDeviceLogic& m_device;
     SimReplyFaults& m_faults;
     QueuedMessagePoster m_requests;
     FrameSync m_sync;

@@ -10,8 +10,8 @@ uint32_t SeedOf(const SimOptions& options) {
     return options.seed != 0 ? options.seed : std::random_device{}();
 }
 
-std::unique_ptr<SimDevice> MakeDevice(SimKind kind, const SimOptions& options, uint32_t seed) {
-    std::unique_ptr<SimDevice> device;
+std::unique_ptr<SimDeviceLogic> MakeDevice(SimKind kind, const SimOptions& options, uint32_t seed) {
+    std::unique_ptr<SimDeviceLogic> device;
     if (kind == SimKind::Base) {
         auto base = std::make_unique<SimBaseDevice>(seed);
         base->SetAnimated(options.animated);

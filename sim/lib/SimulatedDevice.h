@@ -44,7 +44,7 @@ public:
     std::filesystem::path PortMapFile() const;
 
     /// The device logic: what it received, its pages, status values and command failures.
-    SimDevice& Device() { return *m_device; }
+    SimDeviceLogic& Device() { return *m_device; }
     const SimRequestLog& Log() const { return m_device->Log(); }
     /// The typed device, or null when the simulator plays the other kind.
     SimBaseDevice* Base();
@@ -57,7 +57,7 @@ private:
 
     const SimKind m_kind;
     const SimOptions m_options;
-    std::unique_ptr<SimDevice> m_device;
+    std::unique_ptr<SimDeviceLogic> m_device;
     SimReplyFaults m_faults;
     SimRunner m_runner;
 
