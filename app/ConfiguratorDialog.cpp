@@ -55,6 +55,15 @@ std::optional<std::filesystem::path> ConfiguratorDialog::AskFilePath(const FileR
     return AskFileName(this, request);
 }
 
+void ConfiguratorDialog::EnableControl(int id, bool enable) { EnableControls(std::span(&id, 1), enable); }
+
+int32_t ConfiguratorDialog::ProgressPercent() const { return m_progress->m_nPercent; }
+
+void ConfiguratorDialog::SetProgressPercent(int32_t percent) {
+    m_progress->m_nPercent = percent;
+    m_progress->update();
+}
+
 void ConfiguratorDialog::OnEnterKey() {
     if (m_pWindowEvents != nullptr) m_pWindowEvents->OnEnterKey();
 }

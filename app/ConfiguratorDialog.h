@@ -40,6 +40,9 @@ public:
     std::string ControlText(int id) const override;
     bool AskYesNo(const std::string& title, const std::string& question) override;
     std::optional<std::filesystem::path> AskFilePath(const FileRequest& request) override;
+    void EnableControl(int id, bool enable) override;
+    int32_t ProgressPercent() const override;
+    void SetProgressPercent(int32_t percent) override;
 
 protected:
     /// events may be null: nothing is forwarded then (a window whose logic has gone).

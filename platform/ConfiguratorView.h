@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,4 +26,9 @@ public:
     virtual bool AskYesNo(const std::string& title, const std::string& question) = 0;
     /// Modal file dialog: the chosen full path, or nothing when cancelled.
     virtual std::optional<std::filesystem::path> AskFilePath(const FileRequest& request) = 0;
+    /// Enables or disables one control.
+    virtual void EnableControl(int id, bool enable) = 0;
+    /// The progress bar: the percentage it shows; a new one is stored and the bar repainted.
+    virtual int32_t ProgressPercent() const = 0;
+    virtual void SetProgressPercent(int32_t percent) = 0;
 };

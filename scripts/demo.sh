@@ -22,6 +22,10 @@ sleep 0.5
 mkdir -p build/demo && cd build/demo   # Setting.ini lands in the current directory
 # With the remote controller's USB gamepad emulated, so the gamepad viewer has a device.
 gamepad=(../sim/kivrel-sim gamepad --)
+# The demo master firmware lies in the folder where "打开固件" starts.
+if [ -f ../demo-firmware/kivrel-demo-master-1.4.bgsf ]; then
+  cp ../demo-firmware/kivrel-demo-master-1.4.bgsf .
+fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   "${gamepad[@]}" ../base/KivrelBaseMainPC
 else

@@ -29,9 +29,12 @@ BaseLinkEngine::BaseLinkEngine(IBaseView& view, IOwnerWindow& owner, IMessagePos
       m_strIniPath(std::move(iniPath)),
       m_ownUsb(usb == nullptr ? MakeLibUsbBackend() : nullptr),
       m_gamepad(view, owner, poster, usb == nullptr ? *m_ownUsb : *usb),
+      m_upgrade(view, *this),
       m_link(
           {kBaseReplySync1, kBaseReplySync2, kBaseReplyLength}, kSendPeriod,
-          [this] { return EncodeRequest(); }, owner, poster) {}
+          [this] { return EncodeRequest(); }, owner, poster) {
+    m_upgrade.Init(&poster);
+}
 
 BaseLinkEngine::~BaseLinkEngine() = default;
 
@@ -61,6 +64,9 @@ void BaseLinkEngine::OnWindowMessage(uint32_t message, std::vector<uint8_t> bloc
             if (const std::optional<DeviceNotice> notice = ReadDeviceNotice(block)) {
                 m_gamepad.OnDeviceChange(notice->event, notice->deviceType);
             }
+            break;
+        case WM_IAP_STATUS:
+            m_upgrade.OnIapStatus(block);
             break;
         default:
             break;
@@ -127,6 +133,7 @@ void BaseLinkEngine::HandlePageEcho(const BaseReply& reply) {
             m_view.EnableCommandCtrls(true);
             m_view.ShowStatusText(kColorBlack, base_text::kParamsDownloaded);
             m_nPage = BASE_PAGE_STATUS1;
+            m_bParamsDownloaded = true;
             break;
         }
         case BASE_PAGE_STATUS1:
@@ -179,6 +186,12 @@ void BaseLinkEngine::OnButtonClicked(int id) {
         case base_id::kGamepadView:
             m_gamepad.OnBnClickedGamepadView();
             break;
+        case base_id::kOpenFirmware:
+            m_upgrade.OnBnClickedOpenFirmware();
+            break;
+        case base_id::kStartUpgrade:
+            m_upgrade.OnBnClickedStartUpgrade();
+            break;
         default:
             // The six command buttons (base_id::kResetParams, kResetVideo, kCalibVoltage, kStickZero,
             // kTravelStart, kTravelStop); any other id is not this engine's.
@@ -208,6 +221,7 @@ void BaseLinkEngine::OnBnClickedConnect() {
         m_view.ShowStatusText(kColorRed, base_text::kPortOpenFailed);
         return;
     }
+    m_bParamsDownloaded = false;
     m_view.ShowStatusText(kColorBlack, base_text::kPortOpened);
     m_view.SetControlText(base_id::kConnect, base_text::kDisconnect);
 }
@@ -218,6 +232,12 @@ void BaseLinkEngine::DisconnectLink() {
     m_nPage = BASE_PAGE_READ_GENERAL;
     m_view.EnableCommandCtrls(false);
     m_view.SetControlText(base_id::kConnect, base_text::kConnect);
+    m_bParamsDownloaded = false;
+}
+
+std::optional<BaseParamSet> BaseLinkEngine::DownloadedParamSet() const {
+    if (!m_bParamsDownloaded) return std::nullopt;
+    return m_paramSet;
 }
 
 void BaseLinkEngine::OnBnClickedCommand(int id) {

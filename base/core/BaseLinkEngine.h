@@ -5,13 +5,16 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "base/core/BaseFirmwareUpgrade.h"
 #include "base/core/BaseParamSet.h"
 #include "base/core/BaseProtocol.h"
 #include "base/core/BaseSettings.h"
+#include "base/core/BaseUpgradeLink.h"
 #include "base/core/BaseView.h"
 #include "base/core/BaseWindowEvents.h"
 #include "base/core/GamepadViewer.h"
@@ -24,7 +27,7 @@
 // request carries, the 20 ms sender, the reaction to every reply, the connect and command buttons,
 // the parameter upload and files, and the settings. The window forwards its events here and is
 // reached only through IBaseView, so the whole logic runs without a display.
-class BaseLinkEngine : public IBaseWindowEvents {
+class BaseLinkEngine : public IBaseWindowEvents, public IBaseUpgradeLink {
 public:
     /// poster hands the link's reply frames and the gamepad's reports and device notices to the
     /// window thread; iniPath is the Setting.ini fixed at program start; usb is the gamepad's USB
@@ -56,10 +59,14 @@ public:
     /// Window thread: the disconnect steps without a status text (the master firmware upgrade
     /// runs them too and writes its own text): close the port, drop the pending command, ask for
     /// the download again, disable the command controls, caption "连接设备".
-    void DisconnectLink();
+    void DisconnectLink() override;
 
     /// The settings as loaded by Start (the gamepad viewer and the firmware upgrade use the ids).
-    const BaseSettings& Settings() const { return m_settings; }
+    const BaseSettings& Settings() const override { return m_settings; }
+    /// Window thread: the set, when a download has finished since the port was opened.
+    std::optional<BaseParamSet> DownloadedParamSet() const override;
+    /// The firmware upgrade of this window's buttons 1031 and 1032.
+    const BaseFirmwareUpgrade& FirmwareUpgrade() const { return m_upgrade; }
 
     /// Window thread: the gamepad viewer (button 1003, label 1172).
     const GamepadViewer& Gamepad() const { return m_gamepad; }
@@ -116,11 +123,13 @@ private:
     uint16_t m_nLastButtons = 0xFFFF;
     std::string m_strParamFileName;
     bool m_bStopped = false;
+    bool m_bParamsDownloaded = false;  // a download finished since the port was opened
 
     // Sender thread only; never cleared, so payload bytes a page does not write keep the last
     // upload's bytes, as the controller has always received them.
     BaseRequestFrame m_request{};
     std::unique_ptr<UsbBackend> m_ownUsb;  // the system's libusb when the creator gave none
     GamepadViewer m_gamepad;
-    DeviceLink m_link;  // last: stops first, before what its ticks use goes away
+    BaseFirmwareUpgrade m_upgrade;  // buttons 1031, 1032 and WM_IAP_STATUS
+    DeviceLink m_link;              // last: stops first, before what its ticks use goes away
 };

@@ -102,5 +102,6 @@ inline constexpr char kUpgradeDoneSuffix[] = ": 升级成功!";
 inline constexpr char kWrongDeviceSuffix[] = ": 设备类型错误!";
 inline constexpr char kUpgradeStepFailedSuffix[] = ": 升级步骤错误!";
 inline constexpr char kFirmwareFileFilter[] = "Firmware File(*.bgsf;*.bmcf)|*.bgsf;*.bmcf||";
+inline constexpr char kFirmwareFileDefaultExt[] = "*.*";
 
 }  // namespace base_text

@@ -27,9 +27,12 @@ RoverLinkEngine::RoverLinkEngine(IRoverView& view, IOwnerWindow& owner, IMessage
     : m_view(view),
       m_strIniPath(std::move(iniPath)),
       m_portSelection(view),
+      m_upgrade(view, *this),
       m_link(
           {kRoverReplySync1, kRoverReplySync2, kRoverFrameLength}, kSendPeriod,
-          [this] { return EncodeRequest(); }, owner, poster) {}
+          [this] { return EncodeRequest(); }, owner, poster) {
+    m_upgrade.Init(&poster);
+}
 
 RoverLinkEngine::~RoverLinkEngine() = default;
 
@@ -58,6 +61,12 @@ void RoverLinkEngine::OnButtonClicked(int id) {
         case rover_id::kSaveParamFile:
             OnBnClickedSaveParamFile();
             break;
+        case rover_id::kOpenFirmware:
+            m_upgrade.OnBnClickedOpenFirmware();
+            break;
+        case rover_id::kStartUpgrade:
+            m_upgrade.OnBnClickedStartUpgrade();
+            break;
         default:
             break;
     }
@@ -73,6 +82,7 @@ void RoverLinkEngine::OnPortSelectionChanged() {
     // The new port is used at the next connect; an open one is closed at once.
     if (m_view.ControlText(rover_id::kConnect) == rover_text::kDisconnect) {
         m_link.Close();
+        m_bParamsDownloaded = false;
         m_view.ShowStatusText(kColorBlack, "");
         m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
     }
@@ -82,7 +92,11 @@ void RoverLinkEngine::OnPortSelectionChanged() {
 std::string RoverLinkEngine::ErrorTooltipText() const { return RoverErrorText(m_nErrCode); }
 
 void RoverLinkEngine::OnWindowMessage(uint32_t message, std::vector<uint8_t> block) {
-    if (message == WM_LINK_FRAME) OnLinkFrame(std::move(block));
+    if (message == WM_LINK_FRAME) {
+        OnLinkFrame(std::move(block));
+    } else if (message == WM_IAP_STATUS) {
+        m_upgrade.OnIapStatus(block);
+    }
 }
 
 void RoverLinkEngine::OnLinkFrame(std::vector<uint8_t> frame) {
@@ -159,6 +173,7 @@ void RoverLinkEngine::HandlePageEcho(const RoverReply& reply) {
             m_view.EnableCommandCtrls(true);
             m_view.ShowStatusText(kColorBlack, rover_text::kParamsDownloaded);
             m_nPage = ROVER_PAGE_STATUS;
+            m_bParamsDownloaded = true;
             break;
         }
         case ROVER_PAGE_STATUS: {
@@ -185,6 +200,7 @@ void RoverLinkEngine::OnBnClickedConnect() {
         // closed, so a failed open just takes the old page back. A pending reset command survives.
         const uint8_t pageBefore = m_nPage.exchange(ROVER_PAGE_READ_PARAMS);
         if (m_link.Open(m_com_number)) {
+            m_bParamsDownloaded = false;
             m_view.ShowStatusText(kColorBlack, rover_text::kConnecting);
             m_view.SetControlText(rover_id::kConnect, rover_text::kDisconnect);
         } else {
@@ -194,11 +210,26 @@ void RoverLinkEngine::OnBnClickedConnect() {
         return;
     }
     m_link.Close();
+    m_bParamsDownloaded = false;
     m_nCommand = ROVER_CMD_NONE;
     m_nPage = ROVER_PAGE_READ_PARAMS;
     m_view.EnableCommandCtrls(false);
     m_view.ShowStatusText(kColorBlack, "");
     m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
+}
+
+void RoverLinkEngine::CloseLinkForUpgrade() {
+    // Unlike a disconnect, the page asked for stays: a reconnect after the upgrade starts from it.
+    m_link.Close();
+    m_bParamsDownloaded = false;
+    m_nCommand = ROVER_CMD_NONE;
+    m_view.EnableCommandCtrls(false);
+    m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
+}
+
+std::optional<RoverParams> RoverLinkEngine::DownloadedParams() const {
+    if (!m_bParamsDownloaded) return std::nullopt;
+    return m_paramSet;  // only this thread writes it
 }
 
 void RoverLinkEngine::OnBnClickedResetParams() {

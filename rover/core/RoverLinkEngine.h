@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,9 +11,11 @@
 #include "link/DeviceLink.h"
 #include "platform/MessagePoster.h"
 #include "platform/OwnerWindow.h"
+#include "rover/core/RoverFirmwareUpgrade.h"
 #include "rover/core/RoverParams.h"
 #include "rover/core/RoverPortSelection.h"
 #include "rover/core/RoverProtocol.h"
+#include "rover/core/RoverUpgradeLink.h"
 #include "rover/core/RoverView.h"
 #include "rover/core/RoverWindowEvents.h"
 
@@ -20,7 +23,7 @@
 // machine driven by the rover's replies, the connect, reset and upload actions, parameter files,
 // the port box and the COM_NUM setting. The window forwards its events here and shows what the
 // engine asks of it through IRoverView. Unless noted, every call runs on the window thread.
-class RoverLinkEngine : public IRoverWindowEvents {
+class RoverLinkEngine : public IRoverWindowEvents, public IRoverUpgradeLink {
 public:
     /// poster hands the link's reply frames to the window thread; iniPath is the Setting.ini fixed
     /// at program start.
@@ -55,11 +58,15 @@ public:
     /// Link state, for the firmware upgrade and for tests. Any thread.
     uint8_t Command() const { return m_nCommand.load(); }
     uint8_t Page() const { return m_nPage.load(); }
-    int32_t ComNumber() const { return m_com_number; }
+    int32_t ComNumber() const override { return m_com_number; }
     int32_t ComIndex() const { return m_portSelection.ComIndex(); }
     /// Any thread: whether the serial port is open (the caption of rover_id::kConnect (1002) may still say
     /// otherwise after a failed write closed it).
     bool IsPortOpen() const { return m_link.IsOpen(); }
+
+    /// Window thread: what the firmware upgrade needs of the link.
+    void CloseLinkForUpgrade() override;
+    std::optional<RoverParams> DownloadedParams() const override;
 
 private:
     void HandleRoverReply(const uint8_t* frame);
@@ -95,6 +102,8 @@ private:
     int32_t m_com_number = 0;
     std::string m_strParamFileName;
     bool m_bStopped = false;
+    bool m_bParamsDownloaded = false;  // a download finished since the port was opened
 
-    DeviceLink m_link;  // last: stops first, before what its ticks use goes away
+    RoverFirmwareUpgrade m_upgrade;  // buttons 1031, 1032 and WM_IAP_STATUS
+    DeviceLink m_link;               // last: stops first, before what its ticks use goes away
 };

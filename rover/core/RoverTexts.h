@@ -59,5 +59,6 @@ inline constexpr char kUpgradeDone[] = "升级成功!";
 inline constexpr char kWrongDevice[] = "设备类型错误!";
 inline constexpr char kUpgradeStepFailed[] = "升级步骤错误!";
 inline constexpr char kFirmwareFileFilter[] = "Firmware File(*.sgcf)|*.sgcf||";
+inline constexpr char kFirmwareFileDefaultExt[] = "*.*";
 
 }  // namespace rover_text

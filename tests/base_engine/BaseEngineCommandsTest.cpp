@@ -113,12 +113,4 @@ TEST_F(CommandTest, VoltageCalibrationOutOfRangeSendsNothing) {
     EXPECT_EQ(engine->Page(), 0x21);
 }
 
-TEST_F(CommandTest, FirmwareButtonsAreNotTheEnginesBusiness) {
-    const size_t statusCount = view.statusTexts.size();
-    for (int id : {1031, 1032}) engine->OnButtonClicked(id);
-    EXPECT_EQ(engine->Command(), 0);
-    EXPECT_EQ(view.statusTexts.size(), statusCount);
-    EXPECT_EQ(view.commandCtrlsEnabled, true);
-}
-
 }  // namespace

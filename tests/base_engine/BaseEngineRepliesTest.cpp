@@ -105,7 +105,7 @@ TEST_F(ReplyTableTest, EchoOfAnotherPageOrABadFrameChangesNothing) {
     EXPECT_EQ(engine->Page(), 0x11);
     EXPECT_TRUE(view.statusTexts.empty());
     EXPECT_TRUE(view.shownSets.empty());
-    EXPECT_EQ(view.controlTexts.size(), 2u);  // only the captions of 1002 and 1003
+    EXPECT_EQ(view.controlTexts.size(), 3u);  // only the captions 1002, 1003 and 1032 were created with
     EXPECT_EQ(view.commandCtrlsEnabled, false);
 }
 

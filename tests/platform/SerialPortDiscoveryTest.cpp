@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/SerialPortDiscovery.h"
+#include "tests/support/EnvironmentGuard.h"
 #include "tests/support/TestPortMap.h"
 
 namespace {
@@ -66,31 +67,6 @@ TEST(SerialPortDiscoveryTest, ListsTheMappedPortsAndMapsNumbersToDevices) {
     map.Unregister(10);
     EXPECT_EQ(DevicePathOfComPort(10), "");
 }
-
-// Sets environment variables for one test and puts the old values back.
-class EnvironmentGuard {
-public:
-    explicit EnvironmentGuard(std::vector<std::string> names) : m_names(std::move(names)) {
-        for (const std::string& name : m_names) {
-            const char* value = getenv(name.c_str());
-            m_saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-        }
-    }
-    ~EnvironmentGuard() {
-        for (size_t i = 0; i < m_names.size(); ++i) Set(m_names[i], m_saved[i]);
-    }
-    static void Set(const std::string& name, const std::optional<std::string>& value) {
-        if (value) {
-            setenv(name.c_str(), value->c_str(), 1);
-        } else {
-            unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::vector<std::string> m_names;
-    std::vector<std::optional<std::string>> m_saved;
-};
 
 TEST(PortMapPathTest, EnvironmentVariableThenConfigHomeThenHome) {
     EnvironmentGuard guard({"KIVREL_PORT_MAP", "XDG_CONFIG_HOME", "HOME"});

@@ -3,9 +3,13 @@
 namespace {
 constexpr int kConnectButton = 1002;
 constexpr int kStatusLine = 1173;
+constexpr int kUpgradeButton = 1032;
 }  // namespace
 
-RecordingConfiguratorView::RecordingConfiguratorView() { controlTexts[kConnectButton] = "连接设备"; }
+RecordingConfiguratorView::RecordingConfiguratorView() {
+    controlTexts[kConnectButton] = "连接设备";
+    controlTexts[kUpgradeButton] = "开始升级";
+}
 
 void RecordingConfiguratorView::ShowStatusText(ColorRef color, const std::string& text) {
     statusTexts.push_back({color, text});
@@ -49,4 +53,9 @@ std::vector<std::string> RecordingConfiguratorView::FileDialogNames(
         if (!mode || request.mode == *mode) names.push_back(request.initialName);
     }
     return names;
+}
+
+void RecordingConfiguratorView::SetProgressPercent(int32_t percent) {
+    progressPercent = percent;
+    progressRepaints.push_back(percent);
 }

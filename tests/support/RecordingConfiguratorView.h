@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -11,7 +12,8 @@
 
 // The common part of both programs' windows for the engine tests: records what the engine shows,
 // answers its questions and file dialogs as the test scripts them. Both programs' status line is
-// control 1173 and their connect button 1002, created with the caption "连接设备".
+// control 1173, their connect button 1002 is created with the caption "连接设备" and their upgrade
+// button 1032 with "开始升级".
 class RecordingConfiguratorView : public virtual IConfiguratorView {
 public:
     struct Question {
@@ -28,6 +30,9 @@ public:
     std::string ControlText(int id) const override { return Text(id); }
     bool AskYesNo(const std::string& title, const std::string& question) override;
     std::optional<std::filesystem::path> AskFilePath(const FileRequest& request) override;
+    void EnableControl(int id, bool enable) override { enabledControls[id] = enable; }
+    int32_t ProgressPercent() const override { return progressPercent; }
+    void SetProgressPercent(int32_t percent) override;
 
     /// The text of a control, empty when never set.
     std::string Text(int id) const;
@@ -43,6 +48,9 @@ public:
     std::map<int, std::string> controlTexts;
     std::vector<Question> questions;
     std::vector<FileRequest> fileRequests;
+    std::map<int, bool> enabledControls;    // controls switched one by one (1032 starts disabled)
+    int32_t progressPercent = 0;            // what the progress bar shows
+    std::vector<int32_t> progressRepaints;  // the percentage of every repaint asked for
 
     // Scripted by the test.
     std::deque<bool> yesNoAnswers;  // a question without a scripted answer is answered No

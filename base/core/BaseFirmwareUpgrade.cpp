@@ -1,0 +1,125 @@
+#include "base/core/BaseFirmwareUpgrade.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "base/core/BaseControlIds.h"
+#include "base/core/BaseParamFile.h"
+#include "base/core/BaseTexts.h"
+#include "platform/ParamBackup.h"
+#include "platform/SerialPortDiscovery.h"
+#include "upgrade/IapStatusRecord.h"
+
+namespace {
+
+// Gives the MCU time to let go of the port before the library opens it.
+constexpr std::chrono::milliseconds kEnterUpgradeWait{100};
+
+struct EndReport {
+    int32_t code;
+    const char* suffix;
+    ColorRef color;
+};
+
+constexpr EndReport kEndReports[] = {
+    {iap::kStatusPortOpenFailed, base_text::kUpgradePortFailedSuffix, kColorRed},
+    {iap::kStatusSucceeded, base_text::kUpgradeDoneSuffix, kColorBlack},
+    {iap::kStatusWrongDevice, base_text::kWrongDeviceSuffix, kColorRed},
+    {iap::kStatusStepFailed, base_text::kUpgradeStepFailedSuffix, kColorRed},
+};
+
+std::string LowerExtension(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+}  // namespace
+
+BaseFirmwareUpgrade::BaseFirmwareUpgrade(IConfiguratorView& view, IBaseUpgradeLink& link)
+    : m_view(view), m_link(link) {}
+
+void BaseFirmwareUpgrade::Init(IMessagePoster* poster) { m_iapLib.Init(poster); }
+
+void BaseFirmwareUpgrade::OnBnClickedOpenFirmware() {
+    const std::optional<std::filesystem::path> path = m_view.AskFilePath(
+        {FileDialogMode::Open, base_text::kFirmwareFileFilter, base_text::kFirmwareFileDefaultExt, ""});
+    if (!path) return;
+    m_strFirmwarePath = path->string();
+    const BaseSettings& settings = m_link.Settings();
+    const std::string extension = LowerExtension(*path);
+    std::string vid;
+    std::string pid;
+    if (extension == "bgsf") {
+        vid = settings.m_strMainVid;
+        pid = settings.m_strMainPid;
+        m_strUpgradeTarget = base_text::kUpgradeTargetMaster;
+    } else if (extension == "bmcf") {
+        vid = settings.m_strSlavVid;
+        pid = settings.m_strSlavPid;
+        m_strUpgradeTarget = base_text::kUpgradeTargetSlave;
+    }
+    m_view.ShowStatusText(kColorBlack, m_strUpgradeTarget + base_text::kFirmwareOpenedSuffix);
+    std::vector<SerialInfo> ports;
+    EnumSerialPorts(ports);
+    m_nUpgradePort = FindPortNumber(ports, vid, pid);
+    m_view.EnableControl(base_id::kStartUpgrade, true);
+}
+
+void BaseFirmwareUpgrade::OnBnClickedStartUpgrade() {
+    if (m_view.ControlText(base_id::kStartUpgrade) != base_text::kStartUpgrade) {
+        StopUpgrade();
+    } else {
+        StartUpgrade();
+    }
+}
+
+void BaseFirmwareUpgrade::StopUpgrade() {
+    // No end report follows a stop, so the button turns back here; the status line keeps its text.
+    m_iapLib.Stop();
+    m_view.SetControlText(base_id::kStartUpgrade, base_text::kStartUpgrade);
+}
+
+void BaseFirmwareUpgrade::StartUpgrade() {
+    if (m_strUpgradeTarget == base_text::kUpgradeTargetMaster) {
+        // The master's serial converter is the link's port: the library needs it to itself. The
+        // slave has a port of its own, and its upgrade leaves the link alone.
+        BackUpParams();
+        m_link.DisconnectLink();
+        m_view.ShowStatusText(kColorBlack, m_strUpgradeTarget + base_text::kEnteringUpgradeSuffix);
+    }
+    std::this_thread::sleep_for(kEnterUpgradeWait);
+    if (m_view.ProgressPercent() != 0) m_view.SetProgressPercent(0);
+    m_iapLib.Start(m_nUpgradePort, m_strFirmwarePath);
+    m_view.SetControlText(base_id::kStartUpgrade, base_text::kStopUpgrade);
+    m_view.SetControlText(base_id::kFirmwareVersion, "");
+}
+
+void BaseFirmwareUpgrade::BackUpParams() {
+    const std::optional<BaseParamSet> set = m_link.DownloadedParamSet();
+    if (!set) return;
+    SaveParamBackup("base-params", ".kvlm",
+                    [&set](const std::filesystem::path& path) { return WriteParamFile(path, *set); });
+}
+
+void BaseFirmwareUpgrade::OnIapStatus(const std::vector<uint8_t>& record) {
+    const std::optional<iap::Status> status = iap::ReadStatusRecord(record);
+    if (!status) return;
+    if (status->code == iap::kStatusUpgrading) {
+        m_view.ShowStatusText(kColorBlack, m_strUpgradeTarget + base_text::kUpgradingSuffix);
+        // Repainted only on a change: the library reports the same percentage many times.
+        if (status->percent != m_view.ProgressPercent()) m_view.SetProgressPercent(status->percent);
+        return;
+    }
+    for (const EndReport& report : kEndReports) {
+        if (report.code != status->code) continue;
+        m_view.ShowStatusText(report.color, m_strUpgradeTarget + report.suffix);
+        m_view.SetControlText(base_id::kStartUpgrade, base_text::kStartUpgrade);
+        return;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/core/BaseUpgradeLink.h"
+#include "platform/ConfiguratorView.h"
+#include "platform/MessagePoster.h"
+#include "upgrade/CSkarnelIAPLibExp.h"
+
+// The firmware upgrade of the remote controller's master and slave MCUs: buttons 1031 "打开固件"
+// and 1032 "开始升级"/"停止升级", and the upgrade library's reports. The file's extension names the
+// MCU, whose serial converter is found by its USB ids; the master shares its port with the link,
+// which is therefore disconnected first. Window thread.
+class BaseFirmwareUpgrade {
+public:
+    BaseFirmwareUpgrade(IConfiguratorView& view, IBaseUpgradeLink& link);
+    BaseFirmwareUpgrade(const BaseFirmwareUpgrade&) = delete;
+    BaseFirmwareUpgrade& operator=(const BaseFirmwareUpgrade&) = delete;
+
+    /// Once, as the window initialises: the library's reports go to poster as WM_IAP_STATUS.
+    void Init(IMessagePoster* poster);
+
+    void OnBnClickedOpenFirmware();
+    void OnBnClickedStartUpgrade();
+    /// WM_IAP_STATUS: one status record of the library (code at byte 0, percentage at byte 24).
+    void OnIapStatus(const std::vector<uint8_t>& record);
+
+    /// The COM number the next start hands to the library (-1: no port of the file's MCU).
+    int32_t UpgradePort() const { return m_nUpgradePort; }
+
+private:
+    void StopUpgrade();
+    void StartUpgrade();
+    /// A firmware may reset the parameters: keep the downloaded ones in a file first.
+    void BackUpParams();
+
+    IConfiguratorView& m_view;
+    IBaseUpgradeLink& m_link;
+    std::string m_strUpgradeTarget;
+    std::string m_strFirmwarePath;
+    int32_t m_nUpgradePort = -1;
+    CSkarnelIAPLibExp m_iapLib;  // last: its destructor ends the upgrade thread before the rest goes
+};

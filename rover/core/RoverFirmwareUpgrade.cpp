@@ -1,0 +1,91 @@
+#include "rover/core/RoverFirmwareUpgrade.h"
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "platform/ParamBackup.h"
+#include "rover/core/RoverControlIds.h"
+#include "rover/core/RoverParamFile.h"
+#include "rover/core/RoverTexts.h"
+#include "upgrade/IapStatusRecord.h"
+
+namespace {
+
+// Gives the rover time to let go of the port before the library opens it.
+constexpr std::chrono::milliseconds kEnterUpgradeWait{100};
+
+struct EndReport {
+    int32_t code;
+    const char* text;
+    ColorRef color;
+};
+
+constexpr EndReport kEndReports[] = {
+    {iap::kStatusPortOpenFailed, rover_text::kPortOpenFailed, kColorRed},
+    {iap::kStatusSucceeded, rover_text::kUpgradeDone, kColorBlack},
+    {iap::kStatusWrongDevice, rover_text::kWrongDevice, kColorRed},
+    {iap::kStatusStepFailed, rover_text::kUpgradeStepFailed, kColorRed},
+};
+
+}  // namespace
+
+RoverFirmwareUpgrade::RoverFirmwareUpgrade(IConfiguratorView& view, IRoverUpgradeLink& link)
+    : m_view(view), m_link(link) {}
+
+void RoverFirmwareUpgrade::Init(IMessagePoster* poster) { m_iapLib.Init(poster); }
+
+void RoverFirmwareUpgrade::OnBnClickedOpenFirmware() {
+    const std::optional<std::filesystem::path> path = m_view.AskFilePath(
+        {FileDialogMode::Open, rover_text::kFirmwareFileFilter, rover_text::kFirmwareFileDefaultExt, ""});
+    if (!path) return;
+    m_strFirmwarePath = path->string();
+    m_view.ShowStatusText(kColorBlack, rover_text::kFirmwareOpened);
+    m_view.EnableControl(rover_id::kStartUpgrade, true);
+}
+
+void RoverFirmwareUpgrade::OnBnClickedStartUpgrade() {
+    if (m_view.ControlText(rover_id::kStartUpgrade) == rover_text::kStartUpgrade) {
+        StartUpgrade();
+        return;
+    }
+    // No end report follows a stop: the window turns back itself and stays disconnected.
+    m_iapLib.Stop();
+    m_view.ShowStatusText(kColorBlack, "");
+    m_view.SetControlText(rover_id::kStartUpgrade, rover_text::kStartUpgrade);
+}
+
+void RoverFirmwareUpgrade::StartUpgrade() {
+    BackUpParams();
+    m_link.CloseLinkForUpgrade();
+    m_view.ShowStatusText(kColorBlack, rover_text::kEnteringUpgrade);
+    std::this_thread::sleep_for(kEnterUpgradeWait);
+    if (m_view.ProgressPercent() != 0) m_view.SetProgressPercent(0);
+    m_iapLib.Start(m_link.ComNumber(), m_strFirmwarePath);
+    m_view.SetControlText(rover_id::kStartUpgrade, rover_text::kStopUpgrade);
+    m_view.SetControlText(rover_id::kFirmwareVersion, "");
+}
+
+void RoverFirmwareUpgrade::BackUpParams() {
+    const std::optional<RoverParams> params = m_link.DownloadedParams();
+    if (!params) return;
+    SaveParamBackup("rover-params", ".kvlr",
+                    [&params](const std::filesystem::path& path) { return WriteParamFile(path, *params); });
+}
+
+void RoverFirmwareUpgrade::OnIapStatus(const std::vector<uint8_t>& record) {
+    const std::optional<iap::Status> status = iap::ReadStatusRecord(record);
+    if (!status) return;
+    if (status->code == iap::kStatusUpgrading) {
+        m_view.ShowStatusText(kColorBlack, rover_text::kUpgrading);
+        // Repainted only on a change: the library reports the same percentage many times.
+        if (status->percent != m_view.ProgressPercent()) m_view.SetProgressPercent(status->percent);
+        return;
+    }
+    for (const EndReport& report : kEndReports) {
+        if (report.code != status->code) continue;
+        m_view.ShowStatusText(report.color, report.text);
+        m_view.SetControlText(rover_id::kStartUpgrade, rover_text::kStartUpgrade);
+        return;
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ConfiguratorView.h"
+#include "platform/MessagePoster.h"
+#include "rover/core/RoverUpgradeLink.h"
+#include "upgrade/CSkarnelIAPLibExp.h"
+
+// The rover's firmware upgrade: buttons 1031 "打开固件" and 1032 "开始升级"/"停止升级", and the
+// upgrade library's reports. The library takes over the selected port, so the link hands it over
+// first. Window thread.
+class RoverFirmwareUpgrade {
+public:
+    RoverFirmwareUpgrade(IConfiguratorView& view, IRoverUpgradeLink& link);
+    RoverFirmwareUpgrade(const RoverFirmwareUpgrade&) = delete;
+    RoverFirmwareUpgrade& operator=(const RoverFirmwareUpgrade&) = delete;
+
+    /// Once, as the window initialises: the library's reports go to poster as WM_IAP_STATUS.
+    void Init(IMessagePoster* poster);
+
+    void OnBnClickedOpenFirmware();
+    void OnBnClickedStartUpgrade();
+    /// WM_IAP_STATUS: one status record of the library (code at byte 0, percentage at byte 24).
+    void OnIapStatus(const std::vector<uint8_t>& record);
+
+private:
+    void StartUpgrade();
+    /// A firmware may reset the parameters: keep the downloaded ones in a file first.
+    void BackUpParams();
+
+    IConfiguratorView& m_view;
+    IRoverUpgradeLink& m_link;
+    std::string m_strFirmwarePath;
+    CSkarnelIAPLibExp m_iapLib;  // last: its destructor ends the upgrade thread before the rest goes
+};

@@ -1,0 +1,8 @@
+#pragma once
+#include <filesystem>
+
+#include "upgrade/FirmwareTarget.h"
+
+/// Writes a valid firmware file for target (chip 0x410, 1 KiB image at 0x08000000), so that the
+/// upgrade library gets past its file check and on to the port.
+void WriteSampleFirmware(const std::filesystem::path& path, FirmwareTarget target);
