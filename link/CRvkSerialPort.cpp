@@ -68,6 +68,7 @@ void CRvkSerialPort::SetReceiveCallback(ReceiveCallback callback, void* context)
 void CRvkSerialPort::SetOwner(IOwnerWindow* owner) { m_pOwner = owner; }
 
 bool CRvkSerialPort::Open(int number) {
+    m_nOpenError = 0;
     Close();
     {
         std::lock_guard lock(m_csComm);
@@ -80,6 +81,7 @@ bool CRvkSerialPort::Open(int number) {
     const std::string device = DevicePathOfComPort(number);
     const int fd = device.empty() ? -1 : open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        m_nOpenError = device.empty() ? 0 : errno;
         Close();
         return false;
     }
@@ -95,6 +97,7 @@ bool CRvkSerialPort::Open(int number) {
     if (tcgetattr(fd, &tio) != 0) return fail("GetCommState()");
     // TIOCEXCL stands for the "no sharing" of the Windows open: a second open of the tty fails.
     if (ioctl(fd, TIOCEXCL) != 0) {
+        m_nOpenError = errno;
         CloseDescriptor(fd);
         Close();
         return false;
