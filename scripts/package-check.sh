@@ -31,7 +31,7 @@ step "scalable icons against the painted ones"
 for app in io.kivrel.KivrelBaseMainPC io.kivrel.KivrelRoverPC; do
   rsvg-convert -w 128 -h 128 "packaging/icons/$app.svg" -o "$build/packaging/$app-svg.png"
   # RMSE as a fraction; anti-aliasing alone stays well below 0.02.
-  rmse=$(compare -metric RMSE "$build/packaging/icons/128x128-$app.png" "$build/packaging/$app-svg.png" null: 2>&1 |
+  rmse=$( (compare -metric RMSE "$build/packaging/icons/128x128-$app.png" "$build/packaging/$app-svg.png" null: 2>&1 || true) |
          sed -n 's/.*(\(.*\)).*/\1/p')
   awk -v r="$rmse" 'BEGIN { exit !(r != "" && r < 0.02) }' || fail "$app.svg differs from the painted icon (RMSE $rmse)"
 done
@@ -72,7 +72,7 @@ for dep in libqt6widgets6 libqt6network6 qt6-qpa-plugins libusb-1.0-0 "fonts-wqy
   grep -qF "$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-translations-l10n ] || fail "Recommends is not qt6-translations-l10n"
-dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './postinst' || fail "no postinst"
+for script in postinst postrm; do dpkg-deb -I "$deb" $script >/dev/null || fail "no $script"; done
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "package-check: not root, install and removal skipped"
