@@ -22,11 +22,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/ConfiguratorWindow.h"
 #include "base/core/BaseControlIds.h"
 #include "base/core/BaseLinkEngine.h"
 #include "base/gui/CKivrelBaseMainPCDlg.h"
 #include "platform/ThreadPriority.h"
-#include "platform/qt/ConfiguratorWindow.h"
 
 using Clock = std::chrono::steady_clock;
 

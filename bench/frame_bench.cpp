@@ -10,7 +10,7 @@
 
 #include "link/FrameCrc16.h"
 #include "link/FrameSync.h"
-#include "platform/QueuedFramePoster.h"
+#include "platform/QueuedMessagePoster.h"
 
 namespace {
 
@@ -58,9 +58,9 @@ std::vector<uint8_t> ReplyStream(size_t frames) {
     return stream;
 }
 
-class DroppingPoster : public IFramePoster {
+class DroppingPoster : public IMessagePoster {
 public:
-    void PostFrame(std::vector<uint8_t> frame) override {
+    void PostMessage(uint32_t /*message*/, std::vector<uint8_t> frame) override {
         benchmark::DoNotOptimize(frame.data());
         ++posted;
     }
@@ -127,14 +127,14 @@ BENCHMARK(BM_FeedFramesDroppingPoster)->Arg(54)->Arg(4096);
 void BM_FeedFramesQueuedPoster(benchmark::State& state) {
     const std::vector<uint8_t> stream = ReplyStream(4096);
     constexpr size_t kChunk = 4096;
-    QueuedFramePoster poster;
+    QueuedMessagePoster poster;
     FrameSync sync(0x5A, 0xEC, 54, poster);
     size_t taken = 0;
     for (auto _ : state) {
         for (size_t pos = 0; pos < stream.size(); pos += kChunk) {
             sync.Feed(stream.data() + pos, static_cast<uint32_t>(std::min(kChunk, stream.size() - pos)));
-            while (auto frame = poster.TryTakeFrame()) {
-                benchmark::DoNotOptimize(frame->data());
+            while (auto frame = poster.TryTakeMessage()) {
+                benchmark::DoNotOptimize(frame->block.data());
                 ++taken;
             }
         }

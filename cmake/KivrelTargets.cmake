@@ -19,17 +19,10 @@ endif()
 # kivrel_library(<target> <folder> [LINK <deps>...]): a static library of every .cpp in <folder>.
 function(kivrel_library target folder)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
-  list(FILTER sources INCLUDE REGEX "\\.cpp$")
-  if(sources)
-    file(GLOB headers CONFIGURE_DEPENDS ${folder}/*.h)
-    add_library(${target} STATIC ${sources} ${headers})
-    target_link_libraries(${target} PUBLIC kivrel_settings ${ARG_LINK})
-  else()
-    # A folder whose sources have not been written yet still lets its dependents configure.
-    add_library(${target} INTERFACE)
-    target_link_libraries(${target} INTERFACE kivrel_settings ${ARG_LINK})
-  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${folder}/*.h)
+  add_library(${target} STATIC ${sources} ${headers})
+  target_link_libraries(${target} PUBLIC kivrel_settings ${ARG_LINK})
 endfunction()
 
 # kivrel_test(<target> <folder> [LINK <deps>...]): one GoogleTest executable per library,

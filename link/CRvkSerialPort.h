@@ -6,12 +6,14 @@
 #include <string>
 #include <thread>
 
+#include "platform/Event.h"
 #include "platform/OwnerWindow.h"
+#include "platform/SerialDevice.h"
 
 // The serial port of both programs: opens a COM port by number (115200 8N1, DTR and RTS on, no
-// flow control), runs a reader thread that hands each received chunk to the receive callback,
-// lets the sender write whole frames under the port lock, and reports failed system calls in one
-// error box ("Application Error").
+// flow control, low latency where the driver offers it), runs a reader thread that hands each received chunk
+// to the receive callback, lets the sender write whole frames under the port lock, and reports failed system
+// calls in one error box ("Application Error").
 class CRvkSerialPort {
 public:
     using ReceiveCallback = void (*)(void* context, const uint8_t* bytes, uint32_t count);
@@ -45,7 +47,7 @@ public:
     void WriteFrame(const uint8_t* frame, size_t length);
 
     /// Any thread: whether a device is open (the handle is set).
-    bool IsOpen() const;
+    bool IsOpen() const { return m_hComm.IsOpen(); }
     /// Any thread: whether the reader thread runs.
     bool ReaderAlive() const { return m_bReaderAlive.load(); }
 
@@ -60,10 +62,10 @@ private:
     void* m_pReceiveContext = nullptr;
     IOwnerWindow* m_pOwner = nullptr;
     std::recursive_mutex m_csComm;  // guards m_hComm between a write and Close
-    std::atomic<int> m_hComm{-1};   // the open tty, -1 when closed
+    SerialDevice m_hComm;
     std::thread m_pReaderThread;
     std::atomic<bool> m_bReaderAlive{false};
-    int m_hThreadExitEvent = -1;  // eventfd that makes the reader end
+    Event m_hThreadExitEvent;  // makes the reader end
     int m_nOpenError = 0;
     uint8_t m_rxBuffer[4096] = {};
 };

@@ -1,6 +1,8 @@
 #include "link/FrameSync.h"
 
-FrameSync::FrameSync(uint8_t sync1, uint8_t sync2, size_t frameLength, IFramePoster& poster)
+#include "platform/WindowMessages.h"
+
+FrameSync::FrameSync(uint8_t sync1, uint8_t sync2, size_t frameLength, IMessagePoster& poster)
     // A frame holds at least its sync pair, whatever length the owner configures.
     : m_sync1(sync1), m_sync2(sync2), m_poster(poster), m_buffer(frameLength < 2 ? 2 : frameLength) {}
 
@@ -31,7 +33,7 @@ void FrameSync::Feed(const uint8_t* bytes, uint32_t count) {
             m_state = State::WaitSync1;
             m_writePos = 0;
             // The copy goes to the window thread; the buffer is free for the next frame at once.
-            m_poster.PostFrame(std::vector<uint8_t>(m_buffer.begin(), m_buffer.end()));
+            m_poster.PostMessage(WM_LINK_FRAME, std::vector<uint8_t>(m_buffer.begin(), m_buffer.end()));
         }
     }
 }

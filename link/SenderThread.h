@@ -4,10 +4,12 @@
 #include <functional>
 #include <thread>
 
+#include "platform/Event.h"
 #include "platform/OwnerWindow.h"
+#include "platform/PeriodicTimer.h"
 
-// The periodic sender of both programs: a thread woken by a periodic timer (timerfd, ticks that
-// fall while it is busy merge into one) or by its exit event, which wins when both are set.
+// The periodic sender of both programs: a thread woken by a periodic timer (ticks that fall while
+// it is busy merge into one) or by its exit event, which wins when both are set.
 // Runs with real-time priority where the system allows it, quietly without where it does not.
 class SenderThread {
 public:
@@ -19,6 +21,7 @@ public:
     SenderThread& operator=(const SenderThread&) = delete;
 
     /// Window thread: starts the periodic timer and the thread; onTick runs on the sender thread.
+    /// False with errno telling why when either cannot be had.
     bool Start(std::chrono::milliseconds period, Tick onTick);
     /// Window thread: stops the timer (close step "kill the send timer"); the thread keeps waiting.
     void KillTimer();
@@ -34,6 +37,6 @@ private:
     Tick m_onTick;
     std::thread m_thread;
     std::atomic<bool> m_running{false};
-    int m_timerFd = -1;
-    int m_exitFd = -1;
+    PeriodicTimer m_timer;
+    Event m_exit;
 };

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <cstdio>
 
-#include "platform/qt/ApplicationIcon.h"
+#include "app/ApplicationIcon.h"
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);

@@ -1,6 +1,6 @@
+#include "app/ConfiguratorProgram.h"
 #include "base/core/BaseLinkEngine.h"
 #include "base/gui/CKivrelBaseMainPCDlg.h"
-#include "platform/qt/ConfiguratorProgram.h"
 
 int main(int argc, char** argv) {
     return RunConfiguratorProgram<CKivrelBaseMainPCDlg, BaseLinkEngine>(

@@ -9,36 +9,42 @@
 #include "base/core/BaseParamValidation.h"
 #include "base/core/BaseTexts.h"
 #include "platform/SerialPortDiscovery.h"
+#include "platform/WindowMessages.h"
 
 namespace {
 
 constexpr std::chrono::milliseconds kSendPeriod{20};
 
-}  // namespace
-
-BaseLinkEngine::BaseLinkEngine(IBaseView& view, IOwnerWindow& owner, IFramePoster& poster,
-                               std::filesystem::path iniPath)
-    : m_view(view),
-      m_owner(owner),
-      m_strIniPath(std::move(iniPath)),
-      m_frameSync(kBaseReplySync1, kBaseReplySync2, kBaseReplyLength, poster) {}
-
-BaseLinkEngine::~BaseLinkEngine() { StopWorkers(); }
-
-void BaseLinkEngine::Start() {
-    LoadSettings();
-    m_view.EnableCommandCtrls(false);
-    m_port.SetReceiveCallback(&FrameSync::Receive, &m_frameSync);
-    m_port.SetOwner(&m_owner);
-    m_sender.Start(kSendPeriod, [this] { SenderTick(); });
+FileRequest ParamFileRequest(FileDialogMode mode, const std::string& initialName) {
+    return {mode, base_text::kParamFileFilter, base_text::kParamFileDefaultExt, initialName};
 }
 
-void BaseLinkEngine::SenderTick() {
-    {
-        std::lock_guard lock(m_paramMutex);
-        EncodeBaseRequest(m_request, m_nCommand.load(), m_nCommandArg.load(), m_nPage.load(), m_paramSet);
-    }
-    m_port.WriteFrame(m_request.data(), m_request.size());
+}  // namespace
+
+BaseLinkEngine::BaseLinkEngine(IBaseView& view, IOwnerWindow& owner, IMessagePoster& poster,
+                               std::filesystem::path iniPath)
+    : m_view(view),
+      m_strIniPath(std::move(iniPath)),
+      m_link(
+          {kBaseReplySync1, kBaseReplySync2, kBaseReplyLength}, kSendPeriod,
+          [this] { return EncodeRequest(); }, owner, poster) {}
+
+BaseLinkEngine::~BaseLinkEngine() = default;
+
+bool BaseLinkEngine::Start() {
+    LoadSettings();
+    m_view.EnableCommandCtrls(false);
+    return m_link.Start();
+}
+
+std::span<const uint8_t> BaseLinkEngine::EncodeRequest() {
+    std::lock_guard lock(m_paramMutex);
+    EncodeBaseRequest(m_request, m_nCommand.load(), m_nCommandArg.load(), m_nPage.load(), m_paramSet);
+    return m_request;
+}
+
+void BaseLinkEngine::OnWindowMessage(uint32_t message, std::vector<uint8_t> block) {
+    if (message == WM_LINK_FRAME) OnLinkFrame(std::move(block));
 }
 
 void BaseLinkEngine::OnLinkFrame(std::vector<uint8_t> frame) {
@@ -151,7 +157,8 @@ void BaseLinkEngine::OnButtonClicked(int id) {
             OnBnClickedSaveParamFile();
             break;
         default:
-            // The six command buttons; the gamepad and firmware buttons are handled elsewhere.
+            // The six command buttons (base_id::kResetParams, kResetVideo, kCalibVoltage, kStickZero,
+            // kTravelStart, kTravelStop); any other id is not this engine's.
             OnBnClickedCommand(id);
             break;
     }
@@ -161,7 +168,7 @@ void BaseLinkEngine::OnBnClickedConnect() {
     m_view.SetControlText(base_id::kHardwareVersion, "");
     m_view.SetControlText(base_id::kFirmwareVersion, "");
     m_view.ShowErrorCodeText("", kColorBlack);
-    if (m_bConnected) {
+    if (m_view.ControlText(base_id::kConnect) != base_text::kConnect) {
         DisconnectLink();
         m_view.ShowStatusText(kColorBlack, "");
         return;
@@ -169,23 +176,25 @@ void BaseLinkEngine::OnBnClickedConnect() {
     std::vector<SerialInfo> ports;
     EnumSerialPorts(ports);
     const int number = FindPortNumber(ports, m_settings.m_strMainVid, m_settings.m_strMainPid);
-    if (!m_port.Open(number)) {
+    // The page turns to 0x11 before the port opens: a tick right after the open must not send an
+    // upload page that was left pending while disconnected. Nothing is sent while the port is
+    // closed, so a failed open just takes the old page back.
+    const uint8_t pageBefore = m_nPage.exchange(BASE_PAGE_READ_GENERAL);
+    if (!m_link.Open(number)) {
+        m_nPage = pageBefore;
         m_view.ShowStatusText(kColorRed, base_text::kPortOpenFailed);
         return;
     }
-    m_nPage = BASE_PAGE_READ_GENERAL;
     m_view.ShowStatusText(kColorBlack, base_text::kPortOpened);
     m_view.SetControlText(base_id::kConnect, base_text::kDisconnect);
-    m_bConnected = true;
 }
 
 void BaseLinkEngine::DisconnectLink() {
-    m_port.Close();
+    m_link.Close();
     m_nCommand = BASE_CMD_NONE;
     m_nPage = BASE_PAGE_READ_GENERAL;
     m_view.EnableCommandCtrls(false);
     m_view.SetControlText(base_id::kConnect, base_text::kConnect);
-    m_bConnected = false;
 }
 
 void BaseLinkEngine::OnBnClickedCommand(int id) {
@@ -251,11 +260,8 @@ bool BaseLinkEngine::ValidateWindow() {
     BaseParamSet set = m_paramSet;
     const std::optional<ValidationFailure> failure = ValidateBaseEdits(texts, m_nVoltCalib, set);
     StoreParamSet(set);  // values read before a refused one are kept, as the window's exchange does
-    if (failure) {
-        m_view.ShowValidationFailure(*failure);
-        return false;
-    }
-    return true;
+    if (failure) m_view.ShowValidationFailure(*failure);
+    return !failure;
 }
 
 void BaseLinkEngine::CollectParamSet() {
@@ -270,7 +276,8 @@ void BaseLinkEngine::StoreParamSet(const BaseParamSet& set) {
 }
 
 void BaseLinkEngine::OnBnClickedOpenParamFile() {
-    const std::optional<std::filesystem::path> path = m_view.AskOpenParamFile(m_strParamFileName);
+    const std::optional<std::filesystem::path> path =
+        m_view.AskFilePath(ParamFileRequest(FileDialogMode::Open, m_strParamFileName));
     if (!path) return;
     m_strParamFileName = path->filename().string();
     BaseParamSet set = m_paramSet;
@@ -285,12 +292,18 @@ void BaseLinkEngine::OnBnClickedOpenParamFile() {
 
 void BaseLinkEngine::OnBnClickedSaveParamFile() {
     if (!ValidateWindow()) return;
-    const std::optional<std::filesystem::path> path = m_view.AskSaveParamFile(m_strParamFileName);
+    const std::optional<std::filesystem::path> path =
+        m_view.AskFilePath(ParamFileRequest(FileDialogMode::Save, m_strParamFileName));
     if (!path) return;
     m_strParamFileName = path->filename().string();
     CollectParamSet();
-    // A file that could not be written must not pass for a saved one.
-    if (!WriteParamFile(*path, m_paramSet)) m_view.ShowStatusText(kColorRed, base_text::kParamFileSaveFailed);
+    // A file that could not be written must not pass for a saved one, and a saved one must not
+    // be left reading as a failure from before.
+    if (!WriteParamFile(*path, m_paramSet)) {
+        m_view.ShowStatusText(kColorRed, base_text::kParamFileSaveFailed);
+    } else if (m_view.ControlText(base_id::kStatusLine) == base_text::kParamFileSaveFailed) {
+        m_view.ShowStatusText(kColorBlack, "");
+    }
 }
 
 std::string BaseLinkEngine::ErrorTooltipText() const { return BaseErrorText(m_nErrMaster, m_nErrSlave); }
@@ -300,23 +313,13 @@ void BaseLinkEngine::LoadSettings() {
     m_view.ShowVoltCalib(m_settings.m_nShowVoltCalib != 0);
 }
 
-void BaseLinkEngine::SaveSettings() {
-    // The window's data exchange runs first, as it always did at close; a refused value shows its
-    // box and the settings are saved all the same.
-    ValidateWindow();
-    SaveBaseSettings(m_settings, m_strIniPath);
-}
-
-void BaseLinkEngine::OnWindowClosing(bool saveSettings) {
-    if (m_bStopped) return;
-    if (saveSettings) SaveSettings();
-    StopWorkers();
-}
-
-void BaseLinkEngine::StopWorkers() {
+void BaseLinkEngine::OnWindowClosing(WindowCloseKind kind) {
     if (m_bStopped) return;
     m_bStopped = true;
-    m_sender.KillTimer();
-    m_sender.Stop(&m_owner);
-    m_port.Close();
+    // The window's data exchange runs first, as it always did at close; a refused value shows its
+    // box and the settings are saved all the same. A close by signal may have nobody to answer a
+    // box, and the edits hold none of the settings, so it saves them without the exchange.
+    if (kind == WindowCloseKind::CloseBox) ValidateWindow();
+    if (kind != WindowCloseKind::Escape) SaveBaseSettings(m_settings, m_strIniPath);
+    m_link.Stop();
 }

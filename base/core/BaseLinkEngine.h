@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,8 @@
 #include "base/core/BaseSettings.h"
 #include "base/core/BaseView.h"
 #include "base/core/BaseWindowEvents.h"
-#include "link/CRvkSerialPort.h"
-#include "link/FrameSync.h"
-#include "link/SenderThread.h"
-#include "platform/FramePoster.h"
+#include "link/DeviceLink.h"
+#include "platform/MessagePoster.h"
 #include "platform/OwnerWindow.h"
 
 // The base configurator's conversation with the remote controller: the link state that every
@@ -24,9 +23,10 @@
 // reached only through IBaseView, so the whole logic runs without a display.
 class BaseLinkEngine : public IBaseWindowEvents {
 public:
-    /// poster hands the replies of the engine's FrameSync to the window thread; iniPath is the
-    /// Setting.ini fixed at program start.
-    BaseLinkEngine(IBaseView& view, IOwnerWindow& owner, IFramePoster& poster, std::filesystem::path iniPath);
+    /// poster hands the link's reply frames to the window thread; iniPath is the Setting.ini fixed
+    /// at program start.
+    BaseLinkEngine(IBaseView& view, IOwnerWindow& owner, IMessagePoster& poster,
+                   std::filesystem::path iniPath);
     /// Stops the sender and closes the port if OnWindowClosing has not done so.
     ~BaseLinkEngine() override;
     BaseLinkEngine(const BaseLinkEngine&) = delete;
@@ -34,15 +34,19 @@ public:
 
     /// Window thread, once, when the window initialises: loads the settings (showing or hiding the
     /// voltage calibration), disables the command controls, hooks the port to the FrameSync and
-    /// starts the 20 ms sender. No port is open until the user connects.
-    void Start();
+    /// starts the 20 ms sender. No port is open until the user connects. False when the sender
+    /// could not start (already reported in the error box).
+    bool Start();
 
     void OnButtonClicked(int id) override;
     void OnParamControlChanged(int id) override;
     void OnEnterKey() override;
     std::string ErrorTooltipText() const override;
-    void OnLinkFrame(std::vector<uint8_t> frame) override;
-    void OnWindowClosing(bool saveSettings) override;
+    void OnWindowMessage(uint32_t message, std::vector<uint8_t> block) override;
+    void OnWindowClosing(WindowCloseKind kind) override;
+
+    /// Window thread: WM_LINK_FRAME, one reply frame.
+    void OnLinkFrame(std::vector<uint8_t> frame);
 
     /// Window thread: the disconnect steps without a status text (the master firmware upgrade
     /// runs them too and writes its own text): close the port, drop the pending command, ask for
@@ -58,7 +62,7 @@ public:
     uint8_t Page() const { return m_nPage.load(); }
 
 private:
-    void SenderTick();
+    std::span<const uint8_t> EncodeRequest();
     void HandleBaseReply(const uint8_t* frame);
     void HandleCommandResult(uint8_t result);
     void HandlePageEcho(const BaseReply& reply);
@@ -80,11 +84,8 @@ private:
     void StoreParamSet(const BaseParamSet& set);
 
     void LoadSettings();
-    void SaveSettings();
-    void StopWorkers();
 
     IBaseView& m_view;
-    IOwnerWindow& m_owner;
     const std::filesystem::path m_strIniPath;
     BaseSettings m_settings;
 
@@ -101,18 +102,15 @@ private:
     std::atomic<uint8_t> m_nPage{BASE_PAGE_READ_GENERAL};
 
     // Window thread only.
-    int32_t m_nVoltCalib = 12000;
+    int32_t m_nVoltCalib = kInitialVoltCalib;
     uint8_t m_nErrMaster = 0;
     uint8_t m_nErrSlave = 0;
     uint16_t m_nLastButtons = 0xFFFF;
     std::string m_strParamFileName;
-    bool m_bConnected = false;  // what the caption of 1002 says: "断开设备" while true
     bool m_bStopped = false;
 
-    FrameSync m_frameSync;
-    CRvkSerialPort m_port;
     // Sender thread only; never cleared, so payload bytes a page does not write keep the last
     // upload's bytes, as the controller has always received them.
     BaseRequestFrame m_request{};
-    SenderThread m_sender;  // last: destroyed first, before what its tick uses
+    DeviceLink m_link;  // last: stops first, before what its ticks use goes away
 };

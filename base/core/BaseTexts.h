@@ -59,7 +59,6 @@ inline constexpr char kParamFileSaveFailed[] = "参数文件保存失败!";
 // A file that cannot be read leaves the set as it was instead of loading zeros as if it had worked.
 inline constexpr char kParamFileOpenFailed[] = "参数文件打开失败!";
 inline constexpr char kParamFileFilter[] = "kvlm file(*.kvlm)|*.kvlm|";
-inline constexpr char kParamFileType[] = "kvlm file(*.kvlm)";
 inline constexpr char kParamFileDefaultExt[] = "*.kvlm";
 
 // Tooltip of the error-code box: one line per set hardware error bit.
@@ -103,6 +102,5 @@ inline constexpr char kUpgradeDoneSuffix[] = ": 升级成功!";
 inline constexpr char kWrongDeviceSuffix[] = ": 设备类型错误!";
 inline constexpr char kUpgradeStepFailedSuffix[] = ": 升级步骤错误!";
 inline constexpr char kFirmwareFileFilter[] = "Firmware File(*.bgsf;*.bmcf)|*.bgsf;*.bmcf||";
-inline constexpr char kFirmwareFileType[] = "Firmware File(*.bgsf;*.bmcf)";
 
 }  // namespace base_text

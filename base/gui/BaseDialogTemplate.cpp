@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/core/BaseControlIds.h"
+#include "base/core/BaseTexts.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const std::vector<std::string> kChannelSources = {"LX", "LY", "RX", "RY", "DX", 
 constexpr int kComboDropHeight = 63;
 
 void AddCommandsAndSettings(std::vector<ControlTemplate>& c) {
-    c.push_back({base_id::kConnect, K::PushButton, "连接设备", {}, {6, 6, 62, 12}});
+    c.push_back({base_id::kConnect, K::PushButton, base_text::kConnect, {}, {6, 6, 62, 12}});
     c.push_back({base_id::kOpenParamFile, K::PushButton, "打开参数文件", {}, {72, 6, 62, 12}});
     c.push_back({base_id::kSaveParamFile, K::PushButton, "另存参数文件", {}, {138, 6, 62, 12}});
     c.push_back({base_id::kStickZero, K::PushButton, "摇杆零点校准", {}, {6, 19, 56, 12}});
@@ -76,7 +77,7 @@ void AddLiveValues(std::vector<ControlTemplate>& c) {
 void AddLowerLeftAndBottom(std::vector<ControlTemplate>& c) {
     c.push_back({base_id::kButtonStates, K::MultiLineEdit, "", {}, {7, 161, 194, 29}, kStyleReadOnly});
     c.push_back({base_id::kGamepadData, K::Value, "", {}, {7, 191, 194, 18}});
-    c.push_back({base_id::kGamepadView, K::PushButton, "查看游戏手柄数据", {}, {7, 210, 194, 12}});
+    c.push_back({base_id::kGamepadView, K::PushButton, base_text::kViewGamepad, {}, {7, 210, 194, 12}});
     c.push_back({-1, K::Label, "图传类型", {}, {6, 225, 33, 8}});
     c.push_back({base_id::kRadioType, K::ComboDropDown, "", kRadioTypes, {40, 223, 36, kComboDropHeight}});
     c.push_back({-1, K::Label, "模块IP[需图传重置]", {}, {77, 225, 73, 8}});
@@ -91,7 +92,7 @@ void AddLowerLeftAndBottom(std::vector<ControlTemplate>& c) {
     c.push_back({base_id::kErrorCode, K::RichLine, "", {}, {182, 237, 50, 9}, kStyleReadOnly});
     c.push_back({base_id::kProgress, K::Value, "", {}, {235, 236, 66, 12}});
     c.push_back({base_id::kOpenFirmware, K::PushButton, "打开固件", {}, {303, 236, 36, 12}});
-    c.push_back({base_id::kStartUpgrade, K::PushButton, "开始升级", {}, {340, 236, 36, 12}, kStyleDisabled});
+    c.push_back({base_id::kStartUpgrade, K::PushButton, base_text::kStartUpgrade, {}, {340, 236, 36, 12}, kStyleDisabled});
     c.push_back(
         {base_id::kStatusLine, K::RichLine, "", {}, {6, 250, 370, 11}, kStyleReadOnly | kStyleDisabled});
 }
@@ -124,7 +125,7 @@ void AddChannelGrid(std::vector<ControlTemplate>& c) {
 }
 
 DialogTemplate MakeTemplate() {
-    DialogTemplate t{"KivrelBaseMainPC", 384, 268, "Consolas", 12, {}};
+    DialogTemplate t{base_text::kWindowTitle, 384, 268, "Consolas", 12, {}};
     AddCommandsAndSettings(t.controls);
     AddLiveValues(t.controls);
     AddLowerLeftAndBottom(t.controls);

@@ -4,17 +4,11 @@
 
 #include "base/core/BaseControlIds.h"
 #include "base/gui/BaseDialogTemplate.h"
-#include "controls/CProgressBar.h"
 #include "controls/CRvkStaticEx.h"
-#include "platform/qt/ApplicationIcon.h"
-#include "platform/qt/FileNameDialog.h"
 #include "platform/qt/IpAddressEdit.h"
 #include "platform/qt/QtConversions.h"
-#include "platform/qt/RichEditLine.h"
 
 namespace {
-
-const QColor kStatusBackground(230, 220, 240);
 
 // The combo boxes of the set in the order in which they are shown and collected.
 std::array<int, 20> SetCombos() {
@@ -26,31 +20,24 @@ std::array<int, 20> SetCombos() {
     return ids;
 }
 
-FileDialogRequest ParamFileRequest(FileDialogMode mode, const std::string& initialName) {
-    return {mode, QStringLiteral("kvlm file(*.kvlm)"), QStringLiteral("kvlm"), ToQString(initialName)};
+ConfiguratorLayout BaseLayout() {
+    return {ApplicationIconKind::RemoteController, base_id::kStatusLine, base_id::kErrorCode,
+            base_id::kProgress,
+            std::vector<int>(base_id::kCommandCtrls.begin(), base_id::kCommandCtrls.end())};
 }
 
 }  // namespace
 
 CKivrelBaseMainPCDlg::CKivrelBaseMainPCDlg(IBaseWindowEvents* events, QWidget* parent)
-    : TemplateDialog(BaseDialogTemplate(), parent),
-      m_pEvents(events),
-      m_framePoster(this,
-                    [this](std::vector<uint8_t> frame) {
-                        if (m_pEvents != nullptr) {
-                            m_pEvents->OnLinkFrame(std::move(frame));
-                        }
-                    }),
-      m_progress(new CProgressBar),
-      m_gamepadLabel(new CRvkStaticEx) {
-    setWindowIcon(ApplicationIcon(ApplicationIconKind::RemoteController));
-    BindCustomControl(base_id::kProgress, m_progress);
+    : ConfiguratorDialog(BaseDialogTemplate(), BaseLayout(), parent), m_gamepadLabel(new CRvkStaticEx) {
     BindCustomControl(base_id::kGamepadData, m_gamepadLabel);
     ShowEditValues(BaseParamSet{}, kInitialVoltCalib);
-    SetToolTipSource(base_id::kErrorCode, [this] {
-        return m_pEvents != nullptr ? ToQString(m_pEvents->ErrorTooltipText()) : QString();
-    });
-    EnableCommandCtrls(false);
+    SetEvents(events);
+}
+
+void CKivrelBaseMainPCDlg::SetEvents(IBaseWindowEvents* events) {
+    m_pEvents = events;
+    SetWindowEvents(events);
 }
 
 void CKivrelBaseMainPCDlg::OnControlNotify(int id, ControlNotification code) {
@@ -74,51 +61,23 @@ void CKivrelBaseMainPCDlg::OnControlNotify(int id, ControlNotification code) {
     }
 }
 
-void CKivrelBaseMainPCDlg::OnEnterKey() {
-    if (m_pEvents != nullptr) {
-        m_pEvents->OnEnterKey();
-    }
-}
-
-void CKivrelBaseMainPCDlg::OnWindowClosing(bool saveSettings) {
-    if (m_pEvents != nullptr) {
-        m_pEvents->OnWindowClosing(saveSettings);
-    }
-}
-
-void CKivrelBaseMainPCDlg::ShowStatusText(ColorRef color, const std::string& text) {
-    auto* status = ControlAs<RichEditLine>(base_id::kStatusLine);
-    status->SetBackgroundColor(kStatusBackground);
-    status->ReplaceText(ToQString(text), ToQColor(color));
-}
-
-void CKivrelBaseMainPCDlg::ShowErrorCodeText(const std::string& text, ColorRef color) {
-    ControlAs<RichEditLine>(base_id::kErrorCode)->ReplaceText(ToQString(text), ToQColor(color));
-}
-
-void CKivrelBaseMainPCDlg::EnableCommandCtrls(bool enable) { EnableControls(base_id::kCommandCtrls, enable); }
-
 void CKivrelBaseMainPCDlg::SetControlText(int id, const std::string& text) {
     if (id == base_id::kGamepadData) {
         m_gamepadLabel->SetText(ToQString(text));
         return;
     }
-    SetTextOf(id, ToQString(text));
+    ConfiguratorDialog::SetControlText(id, text);
 }
 
 std::string CKivrelBaseMainPCDlg::ControlText(int id) const {
     if (id == base_id::kGamepadData) {
         return ToStdString(m_gamepadLabel->Text());
     }
-    return ToStdString(TextOf(id));
+    return ConfiguratorDialog::ControlText(id);
 }
 
 void CKivrelBaseMainPCDlg::ShowVoltCalib(bool show) {
     ShowControls(std::array{base_id::kCalibVoltage, base_id::kVoltCalibEdit}, show);
-}
-
-bool CKivrelBaseMainPCDlg::AskYesNo(const std::string& title, const std::string& question) {
-    return AskYesNoBox(ToQString(title), ToQString(question));
 }
 
 void CKivrelBaseMainPCDlg::ShowValidationFailure(const ValidationFailure& failure) {
@@ -201,12 +160,4 @@ void CKivrelBaseMainPCDlg::CollectParamSet(BaseParamSet& set) const {
     for (int r = 0; r < 16; ++r) {
         set.m_combo_sbus_ch_map[static_cast<size_t>(r)] = SelectedComboItem(base_id::SourceCombo(r));
     }
-}
-
-std::optional<std::filesystem::path> CKivrelBaseMainPCDlg::AskOpenParamFile(const std::string& initialName) {
-    return AskFileName(this, ParamFileRequest(FileDialogMode::Open, initialName));
-}
-
-std::optional<std::filesystem::path> CKivrelBaseMainPCDlg::AskSaveParamFile(const std::string& initialName) {
-    return AskFileName(this, ParamFileRequest(FileDialogMode::Save, initialName));
 }

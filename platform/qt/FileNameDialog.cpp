@@ -3,20 +3,35 @@
 #include <QFile>
 #include <QFileDialog>
 
-std::optional<std::filesystem::path> AskFileName(QWidget* owner, const FileDialogRequest& request) {
+#include "platform/qt/QtConversions.h"
+
+QStringList NameFiltersOf(const std::string& filter) {
+    const QStringList parts = ToQString(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        if (description.isEmpty()) break;  // the "||" that ends the list
+        // The dialog separates patterns by spaces where the platform's filters use ';'.
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        const qsizetype open = description.indexOf(QLatin1Char('('));
+        filters.append(open < 0 ? description + QStringLiteral(" (") + patterns + QLatin1Char(')')
+                                : description.left(open) + QLatin1Char('(') + patterns + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+std::optional<std::filesystem::path> AskFileName(QWidget* owner, const FileRequest& request) {
     QFileDialog dialog(owner);
-    dialog.setAcceptMode(request.mode == FileDialogMode::Open ? QFileDialog::AcceptOpen
-                                                              : QFileDialog::AcceptSave);
-    dialog.setFileMode(request.mode == FileDialogMode::Open ? QFileDialog::ExistingFile
-                                                            : QFileDialog::AnyFile);
-    dialog.setNameFilter(request.filter);
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    if (!request.initialName.isEmpty()) {
-        dialog.selectFile(request.initialName);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
+    const bool open = request.mode == FileDialogMode::Open;
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilters(NameFiltersOf(request.filter));
+    QString suffix = ToQString(request.defaultExt);
+    if (suffix.startsWith(QStringLiteral("*."))) suffix.remove(0, 2);
+    // "*.*" names no extension to add.
+    if (suffix != QStringLiteral("*")) dialog.setDefaultSuffix(suffix);
+    if (!request.initialName.empty()) dialog.selectFile(ToQString(request.initialName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     // The file system's own encoding, so that any name the dialog offers can be opened again.
     return std::filesystem::path(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
 }

@@ -1,22 +1,18 @@
 #pragma once
-#include <QString>
+#include <QStringList>
 #include <filesystem>
 #include <optional>
+#include <string>
+
+#include "platform/FileRequest.h"
 
 class QWidget;
 
-enum class FileDialogMode {
-    Open,  // the chosen file must exist
-    Save,  // asks before an existing file is overwritten
-};
+/// Modal file dialog owned by owner: the chosen full path, or nothing when cancelled. The
+/// process's current directory is left as it was.
+std::optional<std::filesystem::path> AskFileName(QWidget* owner, const FileRequest& request);
 
-struct FileDialogRequest {
-    FileDialogMode mode = FileDialogMode::Open;
-    QString filter;         // e.g. "kvlm file(*.kvlm)"
-    QString defaultSuffix;  // appended to a name typed without one, e.g. "kvlm"
-    QString initialName;    // file name (no folder) shown at start
-};
-
-/// Modal file dialog owned by owner: the chosen full path, or nothing when cancelled.
-/// The process's current directory is left as it was.
-std::optional<std::filesystem::path> AskFileName(QWidget* owner, const FileDialogRequest& request);
+/// The dialog's name filters for a filter in the platform's form: "Firmware File(*.bgsf;*.bmcf)|
+/// *.bgsf;*.bmcf||" gives "Firmware File(*.bgsf *.bmcf)"; a description without patterns of its
+/// own gets them appended.
+QStringList NameFiltersOf(const std::string& filter);

@@ -389,22 +389,27 @@ bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TemplateDialog::FinishOnce(bool saveSettings) {
+void TemplateDialog::FinishOnce(WindowCloseKind kind) {
     if (m_finished) {
         return;
     }
     m_finished = true;
     m_toolTip.HideText();
-    OnWindowClosing(saveSettings);
+    OnWindowClosing(kind);
+}
+
+void TemplateDialog::CloseForQuitSignal() {
+    m_closeForQuitSignal = true;
+    close();
 }
 
 void TemplateDialog::reject() {
-    FinishOnce(false);
+    FinishOnce(WindowCloseKind::Escape);
     QDialog::reject();
 }
 
 void TemplateDialog::closeEvent(QCloseEvent* event) {
-    FinishOnce(true);
+    FinishOnce(m_closeForQuitSignal ? WindowCloseKind::QuitSignal : WindowCloseKind::CloseBox);
     QDialog::closeEvent(event);  // ends the dialog through reject(), which finds the close done
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/OwnerWindow.h"
+#include "platform/WindowCloseKind.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/MultiLineToolTip.h"
@@ -22,7 +23,7 @@ enum class ControlNotification {
 // A fixed-size window built from a DialogTemplate: controls reached by id, placed in dialog units
 // of the dialog font. It keeps the keyboard rules of a configuration dialog: Enter anywhere goes to
 // OnEnterKey and never presses a button, Escape closes without saving, the close box closes with
-// saving; each close reaches OnWindowClosing exactly once.
+// saving, a quit signal closes unattended; each close reaches OnWindowClosing exactly once.
 class TemplateDialog : public QDialog, public IOwnerWindow {
 public:
     explicit TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
@@ -63,6 +64,9 @@ public:
     /// Message box with the window title as caption, warning icon and OK.
     void ShowWarningBox(const QString& text);
 
+    /// The close a quit signal asks for: like the close box, but nobody may be there to answer.
+    void CloseForQuitSignal();
+
     bool IsWindowThread() const override;
     void DispatchQueuedMessages() override;
     void ShowErrorBox(const std::string& caption, const std::string& text) override;
@@ -70,8 +74,8 @@ public:
 protected:
     virtual void OnControlNotify(int id, ControlNotification code) = 0;
     virtual void OnEnterKey() = 0;
-    /// saveSettings: true for the close box, false for Escape.
-    virtual void OnWindowClosing(bool saveSettings) = 0;
+    /// Once per window, whichever way it closes.
+    virtual void OnWindowClosing(WindowCloseKind kind) = 0;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
@@ -82,7 +86,7 @@ private:
     QWidget* CreateControl(const ControlTemplate& control);
     unsigned StyleOf(int id) const;
     void ConnectNotifications(const ControlTemplate& control, QWidget* widget);
-    void FinishOnce(bool saveSettings);
+    void FinishOnce(WindowCloseKind kind);
     void ShowCriticalBox(const QString& caption, const QString& text);
 
     DialogBaseUnits m_units;
@@ -92,4 +96,5 @@ private:
     MultiLineToolTip m_toolTip;
     bool m_firstShow = true;
     bool m_finished = false;
+    bool m_closeForQuitSignal = false;
 };

@@ -1,4 +1,4 @@
-#include "platform/qt/ConfiguratorProgram.h"
+#include "app/ConfiguratorProgram.h"
 #include "rover/core/RoverLinkEngine.h"
 #include "rover/gui/CKivrelRoverPCDlg.h"
 

@@ -1,37 +1,44 @@
 #include "rover/core/RoverLinkEngine.h"
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
 #include "platform/ColorRef.h"
+#include "platform/WindowMessages.h"
 #include "rover/core/RoverControlIds.h"
 #include "rover/core/RoverParamFile.h"
 #include "rover/core/RoverSettings.h"
 #include "rover/core/RoverTexts.h"
 
 namespace {
+
 constexpr std::chrono::milliseconds kSendPeriod{100};
+
+FileRequest ParamFileRequest(FileDialogMode mode, const std::string& initialName) {
+    return {mode, rover_text::kParamFileFilter, rover_text::kParamFileDefaultExt, initialName};
+}
+
 }  // namespace
 
-RoverLinkEngine::RoverLinkEngine(IRoverView& view, IOwnerWindow& owner, IFramePoster& poster,
+RoverLinkEngine::RoverLinkEngine(IRoverView& view, IOwnerWindow& owner, IMessagePoster& poster,
                                  std::filesystem::path iniPath)
     : m_view(view),
-      m_owner(owner),
       m_strIniPath(std::move(iniPath)),
-      m_frameSync(kRoverReplySync1, kRoverReplySync2, kRoverFrameLength, poster),
-      m_portSelection(view) {}
+      m_portSelection(view),
+      m_link(
+          {kRoverReplySync1, kRoverReplySync2, kRoverFrameLength}, kSendPeriod,
+          [this] { return EncodeRequest(); }, owner, poster) {}
 
-RoverLinkEngine::~RoverLinkEngine() { StopWorkers(); }
+RoverLinkEngine::~RoverLinkEngine() = default;
 
-void RoverLinkEngine::Start() {
+bool RoverLinkEngine::Start() {
     m_portSelection.SetStoredIndex(LoadComIndex(m_strIniPath));
     m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
     m_view.EnableCommandCtrls(false);
     m_com_number = m_portSelection.RefillAndSelectStored();
-    m_serialPort.SetOwner(&m_owner);
-    m_serialPort.SetReceiveCallback(&FrameSync::Receive, &m_frameSync);
-    m_sender.Start(kSendPeriod, [this] { SendRequest(); });
+    return m_link.Start();
 }
 
 void RoverLinkEngine::OnButtonClicked(int id) {
@@ -52,7 +59,6 @@ void RoverLinkEngine::OnButtonClicked(int id) {
             OnBnClickedSaveParamFile();
             break;
         default:
-            // 1031 and 1032 belong to the firmware upgrade, which this engine does not handle.
             break;
     }
 }
@@ -66,7 +72,7 @@ void RoverLinkEngine::OnPortDropDown() { m_com_number = m_portSelection.RefillAn
 void RoverLinkEngine::OnPortSelectionChanged() {
     // The new port is used at the next connect; an open one is closed at once.
     if (m_view.ControlText(rover_id::kConnect) == rover_text::kDisconnect) {
-        m_serialPort.Close();
+        m_link.Close();
         m_view.ShowStatusText(kColorBlack, "");
         m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
     }
@@ -75,22 +81,24 @@ void RoverLinkEngine::OnPortSelectionChanged() {
 
 std::string RoverLinkEngine::ErrorTooltipText() const { return RoverErrorText(m_nErrCode); }
 
+void RoverLinkEngine::OnWindowMessage(uint32_t message, std::vector<uint8_t> block) {
+    if (message == WM_LINK_FRAME) OnLinkFrame(std::move(block));
+}
+
 void RoverLinkEngine::OnLinkFrame(std::vector<uint8_t> frame) {
     if (frame.size() != kRoverFrameLength) return;
     HandleRoverReply(frame.data());
 }
 
-void RoverLinkEngine::OnWindowClosing(bool saveSettings) {
-    if (saveSettings) SaveComIndex(m_strIniPath, m_portSelection.ComIndex());
-    StopWorkers();
-}
-
-void RoverLinkEngine::StopWorkers() {
+void RoverLinkEngine::OnWindowClosing(WindowCloseKind kind) {
     if (m_bStopped) return;
     m_bStopped = true;
-    m_sender.KillTimer();
-    m_sender.Stop(&m_owner);
-    m_serialPort.Close();
+    // The program is closing: a line on stderr is the only place left to say the port was lost.
+    if (kind != WindowCloseKind::Escape && !SaveComIndex(m_strIniPath, m_portSelection.ComIndex())) {
+        std::fprintf(stderr, "KivrelRoverPC: the port choice could not be saved in %s\n",
+                     m_strIniPath.c_str());
+    }
+    m_link.Stop();
 }
 
 void RoverLinkEngine::StartParamUpload() {
@@ -103,18 +111,16 @@ void RoverLinkEngine::StartParamUpload() {
 }
 
 void RoverLinkEngine::StoreParams(const RoverParams& params) {
-    std::lock_guard lock(m_paramsLock);
-    m_params = params;
+    std::lock_guard lock(m_paramMutex);
+    m_paramSet = params;
 }
 
-void RoverLinkEngine::SendRequest() {
+std::span<const uint8_t> RoverLinkEngine::EncodeRequest() {
     const uint8_t page = m_nPage.load();
     const uint8_t command = m_nCommand.load();
-    {
-        std::lock_guard lock(m_paramsLock);
-        EncodeRoverRequest(m_requestFrame, command, page, m_params);
-    }
-    m_serialPort.WriteFrame(m_requestFrame.data(), m_requestFrame.size());
+    std::lock_guard lock(m_paramMutex);
+    EncodeRoverRequest(m_request, command, page, m_paramSet);
+    return m_request;
 }
 
 void RoverLinkEngine::HandleRoverReply(const uint8_t* frame) {
@@ -178,7 +184,7 @@ void RoverLinkEngine::OnBnClickedConnect() {
         // an upload that was left pending while disconnected. Nothing is sent while the port is
         // closed, so a failed open just takes the old page back. A pending reset command survives.
         const uint8_t pageBefore = m_nPage.exchange(ROVER_PAGE_READ_PARAMS);
-        if (m_serialPort.Open(m_com_number)) {
+        if (m_link.Open(m_com_number)) {
             m_view.ShowStatusText(kColorBlack, rover_text::kConnecting);
             m_view.SetControlText(rover_id::kConnect, rover_text::kDisconnect);
         } else {
@@ -187,7 +193,7 @@ void RoverLinkEngine::OnBnClickedConnect() {
         }
         return;
     }
-    m_serialPort.Close();
+    m_link.Close();
     m_nCommand = ROVER_CMD_NONE;
     m_nPage = ROVER_PAGE_READ_PARAMS;
     m_view.EnableCommandCtrls(false);
@@ -209,7 +215,8 @@ void RoverLinkEngine::OnBnClickedResetVideo() {
 }
 
 void RoverLinkEngine::OnBnClickedOpenParamFile() {
-    const std::optional<std::filesystem::path> path = m_view.AskOpenParamFile(m_strParamFileName);
+    const std::optional<std::filesystem::path> path =
+        m_view.AskFilePath(ParamFileRequest(FileDialogMode::Open, m_strParamFileName));
     if (!path) return;
     m_strParamFileName = path->filename().string();
     RoverParams params;
@@ -224,12 +231,18 @@ void RoverLinkEngine::OnBnClickedOpenParamFile() {
 }
 
 void RoverLinkEngine::OnBnClickedSaveParamFile() {
-    const std::optional<std::filesystem::path> path = m_view.AskSaveParamFile(m_strParamFileName);
+    const std::optional<std::filesystem::path> path =
+        m_view.AskFilePath(ParamFileRequest(FileDialogMode::Save, m_strParamFileName));
     if (!path) return;
     m_strParamFileName = path->filename().string();
     RoverParams params;
     m_view.CollectParamSet(params);
     StoreParams(params);
-    // A set that silently failed to reach the disk would be lost without the user knowing.
-    if (!WriteParamFile(*path, params)) m_view.ShowStatusText(kColorRed, rover_text::kParamFileSaveFailed);
+    // A set that silently failed to reach the disk would be lost without the user knowing, and a
+    // saved one must not be left reading as a failure from before.
+    if (!WriteParamFile(*path, params)) {
+        m_view.ShowStatusText(kColorRed, rover_text::kParamFileSaveFailed);
+    } else if (m_view.ControlText(rover_id::kStatusLine) == rover_text::kParamFileSaveFailed) {
+        m_view.ShowStatusText(kColorBlack, "");
+    }
 }

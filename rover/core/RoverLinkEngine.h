@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "link/CRvkSerialPort.h"
-#include "link/FrameSync.h"
-#include "link/SenderThread.h"
-#include "platform/FramePoster.h"
+#include "link/DeviceLink.h"
+#include "platform/MessagePoster.h"
 #include "platform/OwnerWindow.h"
 #include "rover/core/RoverParams.h"
 #include "rover/core/RoverPortSelection.h"
@@ -23,8 +22,9 @@
 // engine asks of it through IRoverView. Unless noted, every call runs on the window thread.
 class RoverLinkEngine : public IRoverWindowEvents {
 public:
-    /// poster hands received frames to the window thread, which passes each one to OnLinkFrame.
-    RoverLinkEngine(IRoverView& view, IOwnerWindow& owner, IFramePoster& poster,
+    /// poster hands the link's reply frames to the window thread; iniPath is the Setting.ini fixed
+    /// at program start.
+    RoverLinkEngine(IRoverView& view, IOwnerWindow& owner, IMessagePoster& poster,
                     std::filesystem::path iniPath);
     /// Stops the sender and closes the port if OnWindowClosing has not run.
     ~RoverLinkEngine() override;
@@ -32,8 +32,9 @@ public:
     RoverLinkEngine& operator=(const RoverLinkEngine&) = delete;
 
     /// The window's initialisation: settings, disabled parameter group, port list, serial port
-    /// hook-up, 100 ms sender.
-    void Start();
+    /// hook-up, 100 ms sender. False when the sender could not start (already reported in the
+    /// error box).
+    bool Start();
 
     void OnButtonClicked(int id) override;
     void OnRadioTypeChanged() override;
@@ -41,8 +42,11 @@ public:
     void OnPortSelectionChanged() override;
     void OnEnterKey() override;
     std::string ErrorTooltipText() const override;
-    void OnLinkFrame(std::vector<uint8_t> frame) override;
-    void OnWindowClosing(bool saveSettings) override;
+    void OnWindowMessage(uint32_t message, std::vector<uint8_t> block) override;
+    void OnWindowClosing(WindowCloseKind kind) override;
+
+    /// Window thread: WM_LINK_FRAME, one reply frame.
+    void OnLinkFrame(std::vector<uint8_t> frame);
 
     /// Collects the controls into the parameter set, disables the parameter group and asks for
     /// page 0x01 until the rover echoes it. Does not look at the connection.
@@ -55,7 +59,7 @@ public:
     int32_t ComIndex() const { return m_portSelection.ComIndex(); }
     /// Any thread: whether the serial port is open (the caption of 1002 may still say otherwise
     /// after a failed write closed it).
-    bool IsPortOpen() const { return m_serialPort.IsOpen(); }
+    bool IsPortOpen() const { return m_link.IsOpen(); }
 
 private:
     void HandleRoverReply(const uint8_t* frame);
@@ -69,27 +73,22 @@ private:
     void OnBnClickedSaveParamFile();
 
     void StoreParams(const RoverParams& params);
-    void StopWorkers();
 
-    /// Sender thread: one request per tick, written only while a port is open.
-    void SendRequest();
+    /// Sender thread: the request of this tick, written only while a port is open.
+    std::span<const uint8_t> EncodeRequest();
 
     IRoverView& m_view;
-    IOwnerWindow& m_owner;
     const std::filesystem::path m_strIniPath;
-
-    // Declared before the port so that it outlives the port's reader thread.
-    FrameSync m_frameSync;
-    CRvkSerialPort m_serialPort;
 
     // Written by the window thread, read by the sender on every tick.
     std::atomic<uint8_t> m_nCommand{ROVER_CMD_NONE};
     std::atomic<uint8_t> m_nPage{ROVER_PAGE_READ_PARAMS};
-    // The set is stored before m_nPage turns to 0x01, so the sender never sends an old set.
-    mutable std::mutex m_paramsLock;
-    RoverParams m_params;
+    // The set is stored before m_nPage turns to 0x01, so the sender never sends an old set. The
+    // sender encodes it on its own thread, so every write and the encoding hold this lock.
+    std::mutex m_paramMutex;
+    RoverParams m_paramSet;
     // Sender thread only: never cleared, so bytes 4-12 keep the last uploaded set.
-    RoverRequestFrame m_requestFrame{};
+    RoverRequestFrame m_request{};
 
     uint8_t m_nErrCode = 0;
     RoverPortSelection m_portSelection;
@@ -97,6 +96,5 @@ private:
     std::string m_strParamFileName;
     bool m_bStopped = false;
 
-    // Declared last so that it stops before anything its ticks read goes away.
-    SenderThread m_sender;
+    DeviceLink m_link;  // last: stops first, before what its ticks use goes away
 };

@@ -42,7 +42,6 @@ inline constexpr char kParamFileSaveFailed[] = "参数文件保存失败!";
 // A file that cannot be read leaves the set as it was instead of loading zeros as if it had worked.
 inline constexpr char kParamFileOpenFailed[] = "参数文件打开失败!";
 inline constexpr char kParamFileFilter[] = "kvlr file(*.kvlr)|*.kvlr|";
-inline constexpr char kParamFileType[] = "kvlr file(*.kvlr)";
 inline constexpr char kParamFileDefaultExt[] = "*.kvlr";
 
 // Tooltip of the error-code box: one line per set hardware error bit 0-3.
@@ -60,6 +59,5 @@ inline constexpr char kUpgradeDone[] = "升级成功!";
 inline constexpr char kWrongDevice[] = "设备类型错误!";
 inline constexpr char kUpgradeStepFailed[] = "升级步骤错误!";
 inline constexpr char kFirmwareFileFilter[] = "Firmware File(*.sgcf)|*.sgcf||";
-inline constexpr char kFirmwareFileType[] = "Firmware File(*.sgcf)";
 
 }  // namespace rover_text

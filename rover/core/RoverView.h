@@ -4,25 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/ColorRef.h"
+#include "platform/ConfiguratorView.h"
 #include "rover/core/RoverParams.h"
 
-// What the rover link engine needs of its window, in the window's own words. Controls are named
-// by their ids (rover/core/RoverControlIds.h). Every call runs on the window thread.
-class IRoverView {
+// What the rover link engine needs of its window besides the common view: the error-code box is
+// rover_id::kErrorCode, the command controls are the parameter group rover_id::kCommandCtrls.
+// Controls are named by their ids (rover/core/RoverControlIds.h). Every call runs on the window
+// thread.
+class IRoverView : public virtual IConfiguratorView {
 public:
-    virtual ~IRoverView() = default;
-
-    virtual void ShowStatusText(ColorRef color, const std::string& text) = 0;
-    /// The error-code box 1264.
-    virtual void ShowErrorCodeText(const std::string& text, ColorRef color) = 0;
-    /// The parameter group 1012, 1011, 1265, 1266, 1267, together.
-    virtual void EnableCommandCtrls(bool enable) = 0;
-    virtual void SetControlText(int id, const std::string& text) = 0;
-    virtual std::string ControlText(int id) const = 0;
-
-    virtual bool AskYesNo(const std::string& title, const std::string& question) = 0;
-
     /// Radio type box, IP controls. An index that names no entry leaves no selection.
     virtual void ShowParamSet(const RoverParams& params) = 0;
     virtual void CollectParamSet(RoverParams& params) const = 0;
@@ -33,8 +23,4 @@ public:
     virtual void SelectPort(int index) = 0;
     virtual int SelectedPort() const = 0;
     virtual std::string PortEntry(int index) const = 0;
-
-    /// File dialogs ("kvlr file(*.kvlr)|*.kvlr|"): the chosen full path, or nothing on cancel.
-    virtual std::optional<std::filesystem::path> AskOpenParamFile(const std::string& initialName) = 0;
-    virtual std::optional<std::filesystem::path> AskSaveParamFile(const std::string& initialName) = 0;
 };

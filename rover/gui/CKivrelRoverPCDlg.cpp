@@ -2,41 +2,28 @@
 
 #include <QComboBox>
 
-#include "controls/CProgressBar.h"
-#include "platform/qt/ApplicationIcon.h"
-#include "platform/qt/FileNameDialog.h"
 #include "platform/qt/IpAddressEdit.h"
 #include "platform/qt/QtConversions.h"
-#include "platform/qt/RichEditLine.h"
 #include "rover/core/RoverControlIds.h"
 #include "rover/gui/RoverDialogTemplate.h"
 
 namespace {
 
-const QColor kStatusBackground(230, 220, 240);
-
-FileDialogRequest ParamFileRequest(FileDialogMode mode, const std::string& initialName) {
-    return {mode, QStringLiteral("kvlr file(*.kvlr)"), QStringLiteral("kvlr"), ToQString(initialName)};
+ConfiguratorLayout RoverLayout() {
+    return {ApplicationIconKind::Rover, rover_id::kStatusLine, rover_id::kErrorCode, rover_id::kProgress,
+            std::vector<int>(rover_id::kCommandCtrls.begin(), rover_id::kCommandCtrls.end())};
 }
 
 }  // namespace
 
 CKivrelRoverPCDlg::CKivrelRoverPCDlg(IRoverWindowEvents* events, QWidget* parent)
-    : TemplateDialog(RoverDialogTemplate(), parent),
-      m_pEvents(events),
-      m_framePoster(this,
-                    [this](std::vector<uint8_t> frame) {
-                        if (m_pEvents != nullptr) {
-                            m_pEvents->OnLinkFrame(std::move(frame));
-                        }
-                    }),
-      m_progress(new CProgressBar) {
-    setWindowIcon(ApplicationIcon(ApplicationIconKind::Rover));
-    BindCustomControl(rover_id::kProgress, m_progress);
-    SetToolTipSource(rover_id::kErrorCode, [this] {
-        return m_pEvents != nullptr ? ToQString(m_pEvents->ErrorTooltipText()) : QString();
-    });
-    EnableCommandCtrls(false);
+    : ConfiguratorDialog(RoverDialogTemplate(), RoverLayout(), parent) {
+    SetEvents(events);
+}
+
+void CKivrelRoverPCDlg::SetEvents(IRoverWindowEvents* events) {
+    m_pEvents = events;
+    SetWindowEvents(events);
 }
 
 void CKivrelRoverPCDlg::OnControlNotify(int id, ControlNotification code) {
@@ -60,38 +47,6 @@ void CKivrelRoverPCDlg::OnControlNotify(int id, ControlNotification code) {
             }
             break;
     }
-}
-
-void CKivrelRoverPCDlg::OnEnterKey() {
-    if (m_pEvents != nullptr) {
-        m_pEvents->OnEnterKey();
-    }
-}
-
-void CKivrelRoverPCDlg::OnWindowClosing(bool saveSettings) {
-    if (m_pEvents != nullptr) {
-        m_pEvents->OnWindowClosing(saveSettings);
-    }
-}
-
-void CKivrelRoverPCDlg::ShowStatusText(ColorRef color, const std::string& text) {
-    auto* status = ControlAs<RichEditLine>(rover_id::kStatusLine);
-    status->SetBackgroundColor(kStatusBackground);
-    status->ReplaceText(ToQString(text), ToQColor(color));
-}
-
-void CKivrelRoverPCDlg::ShowErrorCodeText(const std::string& text, ColorRef color) {
-    ControlAs<RichEditLine>(rover_id::kErrorCode)->ReplaceText(ToQString(text), ToQColor(color));
-}
-
-void CKivrelRoverPCDlg::EnableCommandCtrls(bool enable) { EnableControls(rover_id::kCommandCtrls, enable); }
-
-void CKivrelRoverPCDlg::SetControlText(int id, const std::string& text) { SetTextOf(id, ToQString(text)); }
-
-std::string CKivrelRoverPCDlg::ControlText(int id) const { return ToStdString(TextOf(id)); }
-
-bool CKivrelRoverPCDlg::AskYesNo(const std::string& title, const std::string& question) {
-    return AskYesNoBox(ToQString(title), ToQString(question));
 }
 
 void CKivrelRoverPCDlg::ShowParamSet(const RoverParams& params) {
@@ -122,12 +77,4 @@ int CKivrelRoverPCDlg::SelectedPort() const { return SelectedComboItem(rover_id:
 std::string CKivrelRoverPCDlg::PortEntry(int index) const {
     const auto* ports = ControlAs<QComboBox>(rover_id::kPortList);
     return index >= 0 && index < ports->count() ? ToStdString(ports->itemText(index)) : std::string();
-}
-
-std::optional<std::filesystem::path> CKivrelRoverPCDlg::AskOpenParamFile(const std::string& initialName) {
-    return AskFileName(this, ParamFileRequest(FileDialogMode::Open, initialName));
-}
-
-std::optional<std::filesystem::path> CKivrelRoverPCDlg::AskSaveParamFile(const std::string& initialName) {
-    return AskFileName(this, ParamFileRequest(FileDialogMode::Save, initialName));
 }

@@ -1,15 +1,16 @@
 #include "rover/gui/RoverDialogTemplate.h"
 
 #include "rover/core/RoverControlIds.h"
+#include "rover/core/RoverTexts.h"
 
 namespace {
 
 using K = ControlKind;
 
 DialogTemplate MakeTemplate() {
-    DialogTemplate t{"KivrelRoverPC", 219, 99, "Consolas", 12, {}};
+    DialogTemplate t{rover_text::kWindowTitle, 219, 99, "Consolas", 12, {}};
     auto& c = t.controls;
-    c.push_back({rover_id::kConnect, K::PushButton, "连接设备", {}, {43, 7, 47, 12}});
+    c.push_back({rover_id::kConnect, K::PushButton, rover_text::kConnect, {}, {43, 7, 47, 12}});
     c.push_back({rover_id::kFirmwareVersion, K::Value, "", {}, {109, 72, 32, 9}});
     c.push_back({-1, K::Label, "固件版本", {}, {75, 73, 33, 8}});
     c.push_back({-1, K::Label, "错误代码", {}, {144, 73, 33, 8}});
@@ -19,7 +20,7 @@ DialogTemplate MakeTemplate() {
         {rover_id::kStatusLine, K::RichLine, "", {}, {7, 83, 205, 9}, kStyleReadOnly | kStyleDisabled});
     c.push_back({rover_id::kResetVideo, K::PushButton, "图传重置", {}, {6, 20, 101, 12}});
     c.push_back({rover_id::kOpenFirmware, K::PushButton, "打开固件", {}, {138, 57, 36, 12}});
-    c.push_back({rover_id::kStartUpgrade, K::PushButton, "开始升级", {}, {176, 57, 36, 12}, kStyleDisabled});
+    c.push_back({rover_id::kStartUpgrade, K::PushButton, rover_text::kStartUpgrade, {}, {176, 57, 36, 12}, kStyleDisabled});
     c.push_back({rover_id::kProgress, K::Value, "", {}, {7, 57, 130, 12}});
     c.push_back({rover_id::kErrorCode, K::RichLine, "", {}, {180, 72, 32, 9}, kStyleReadOnly});
     c.push_back({rover_id::kRadioType, K::ComboDropDown, "", {"LC6600", "CX670X"}, {7, 44, 36, 30}});

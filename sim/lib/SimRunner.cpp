@@ -88,8 +88,8 @@ void SimRunner::Run() {
 
 void SimRunner::HandleBytes(const uint8_t* bytes, size_t count) {
     m_sync.Feed(bytes, static_cast<uint32_t>(count));
-    while (auto request = m_requests.TryTakeFrame()) {
-        if (auto reply = m_device.Answer(*request)) WriteReply(m_faults.Apply(std::move(*reply)));
+    while (auto request = m_requests.TryTakeMessage()) {
+        if (auto reply = m_device.Answer(request->block)) WriteReply(m_faults.Apply(std::move(*reply)));
     }
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "link/FrameSync.h"
-#include "platform/QueuedFramePoster.h"
+#include "platform/QueuedMessagePoster.h"
 #include "sim/lib/SimDevice.h"
 #include "sim/lib/SimReplyFaults.h"
 
@@ -38,7 +38,7 @@ private:
 
     SimDevice& m_device;
     SimReplyFaults& m_faults;
-    QueuedFramePoster m_requests;
+    QueuedMessagePoster m_requests;
     FrameSync m_sync;
     int m_master = -1;
     int m_exitEvent = -1;  // eventfd that makes the thread end

@@ -62,7 +62,7 @@ TEST_F(CommandTest, ResetButtonsAskFirstAndGoOnOnlyOnYes) {
         engine->OnButtonClicked(c.button);
         ASSERT_EQ(view.questions.size(), 1u);
         EXPECT_EQ(view.questions[0].title, c.title);
-        EXPECT_EQ(view.questions[0].question, c.question);
+        EXPECT_EQ(view.questions[0].text, c.question);
         EXPECT_EQ(engine->Command(), 0);
         EXPECT_EQ(view.commandCtrlsEnabled, true);
         EXPECT_EQ(view.statusTexts.size(), statusCount);

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "base/core/BaseLinkEngine.h"
-#include "platform/QueuedFramePoster.h"
+#include "platform/QueuedMessagePoster.h"
 #include "tests/base_engine/RecordingBaseView.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestFrames.h"
@@ -48,7 +48,7 @@ protected:
 
     TempDir dir;
     RecordingBaseView view;
-    QueuedFramePoster poster;
+    QueuedMessagePoster poster;
     TestOwnerWindow owner{poster};
     std::unique_ptr<BaseLinkEngine> engine;
 };

@@ -19,7 +19,7 @@ TEST_F(ParamFileTest, OpenShowsTheFileAndRemembersItsName) {
     WriteFileBytes(file,
                    "[Param]\r\nm_combo_joystick_mode=1\r\nm_self_ip_addr=0xc0a8010a\r\n"
                    " M_EDIT_SBUS_CH_TRIM_PCT[3] = -5 \r\n");
-    view.openDialogAnswer = file;
+    view.openFileAnswer = file;
     engine->OnButtonClicked(1033);
     ASSERT_EQ(view.shownSets.size(), 1u);
     EXPECT_EQ(view.shownSets[0].set.m_combo_joystick_mode, 1);
@@ -31,10 +31,11 @@ TEST_F(ParamFileTest, OpenShowsTheFileAndRemembersItsName) {
     EXPECT_EQ(engine->Page(), 0x11);
     EXPECT_EQ(view.commandCtrlsEnabled, false);
 
-    view.openDialogAnswer.reset();  // cancelled: nothing changes, the name stays
+    view.openFileAnswer.reset();  // cancelled: nothing changes, the name stays
     engine->OnButtonClicked(1033);
     engine->OnButtonClicked(1033);
-    EXPECT_EQ(view.openDialogNames, (std::vector<std::string>{"", "hand edited.kvlm", "hand edited.kvlm"}));
+    EXPECT_EQ(view.FileDialogNames(FileDialogMode::Open),
+              (std::vector<std::string>{"", "hand edited.kvlm", "hand edited.kvlm"}));
     EXPECT_EQ(view.shownSets.size(), 1u);
 }
 
@@ -44,7 +45,7 @@ TEST_F(ParamFileTest, SaveWritesTheValidatedAndCollectedSetAndOpensAgainUnchange
     view.controls.m_self_ip_addr = 0xC0A8010A;
     view.controls.m_combo_sbus_ch_map[15] = -1;
     const std::filesystem::path file = dir / "saved.kvlm";
-    view.saveDialogAnswer = file;
+    view.saveFileAnswer = file;
     const size_t statusCount = view.statusTexts.size();
     engine->OnButtonClicked(1034);
     EXPECT_EQ(view.statusTexts.size(), statusCount);  // a save says nothing when it works
@@ -52,7 +53,7 @@ TEST_F(ParamFileTest, SaveWritesTheValidatedAndCollectedSetAndOpensAgainUnchange
     EXPECT_EQ(platform::GetPrivateProfileString("Param", "m_edit_sbus_ch_trim_pct[2]", "", file), "-125");
     EXPECT_EQ(platform::GetPrivateProfileString("Param", "m_combo_sbus_ch_map[15]", "", file), "-1");
 
-    view.openDialogAnswer = file;
+    view.openFileAnswer = file;
     engine->OnButtonClicked(1033);
     ASSERT_EQ(view.shownSets.size(), 1u);
     BaseParamSet expected;
@@ -61,21 +62,21 @@ TEST_F(ParamFileTest, SaveWritesTheValidatedAndCollectedSetAndOpensAgainUnchange
     expected.m_self_ip_addr = 0xC0A8010A;
     expected.m_combo_sbus_ch_map[15] = -1;
     EXPECT_EQ(view.shownSets[0].set, expected);
-    EXPECT_EQ(view.openDialogNames.back(), "saved.kvlm");
+    EXPECT_EQ(view.FileDialogNames(FileDialogMode::Open).back(), "saved.kvlm");
 }
 
 TEST_F(ParamFileTest, RefusedEditStopsTheSaveBeforeTheDialog) {
     view.editTexts.failsafePct[0] = "151";
-    view.saveDialogAnswer = dir / "never.kvlm";
+    view.saveFileAnswer = dir / "never.kvlm";
     engine->OnButtonClicked(1034);
     EXPECT_EQ(view.validationFailures.size(), 1u);
-    EXPECT_TRUE(view.saveDialogNames.empty());
+    EXPECT_TRUE(view.FileDialogNames(FileDialogMode::Save).empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "never.kvlm"));
 }
 
 TEST_F(ParamFileTest, FileThatCannotBeReadIsReportedInRedAndChangesNothing) {
     std::filesystem::create_directory(dir / "folder.kvlm");
-    view.openDialogAnswer = dir / "folder.kvlm";
+    view.openFileAnswer = dir / "folder.kvlm";
     engine->OnButtonClicked(1033);
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "参数文件打开失败!"}));
     EXPECT_TRUE(view.shownSets.empty());
@@ -83,9 +84,20 @@ TEST_F(ParamFileTest, FileThatCannotBeReadIsReportedInRedAndChangesNothing) {
 
 TEST_F(ParamFileTest, FileThatCannotBeWrittenIsReportedInRed) {
     WriteFileBytes(dir / "plain file", "x");
-    view.saveDialogAnswer = dir / "plain file" / "p.kvlm";  // a folder that is a file
+    view.saveFileAnswer = dir / "plain file" / "p.kvlm";  // a folder that is a file
     engine->OnButtonClicked(1034);
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "参数文件保存失败!"}));
+
+    // A later save that works must not be left reading as the failure.
+    view.saveFileAnswer = dir / "p.kvlm";
+    engine->OnButtonClicked(1034);
+    EXPECT_TRUE(std::filesystem::exists(dir / "p.kvlm"));
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
+
+    // A save after another text leaves that text alone, as a save always did.
+    view.ShowStatusText(kBlack, "参数下载成功");
+    engine->OnButtonClicked(1034);
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "参数下载成功"}));
 }
 
 }  // namespace

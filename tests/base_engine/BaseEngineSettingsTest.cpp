@@ -28,7 +28,7 @@ TEST_F(SettingsTest, FirstStartInAnEmptyFolderUsesAndWritesTheDefaults) {
     EXPECT_EQ(view.voltCalibShown, false);
     EXPECT_FALSE(std::filesystem::exists(IniPath()));
 
-    engine->OnWindowClosing(true);
+    engine->OnWindowClosing(WindowCloseKind::CloseBox);
     const std::pair<const char*, const char*> expected[] = {
         {"VOLT_CALIB", "0"},  {"MAIN_VID", "0403"}, {"MAIN_PID", "6015"}, {"SLAV_VID", "10C4"},
         {"SLAV_PID", "EA60"}, {"USER_VID", "CEEA"}, {"USER_PID", "3B5D"},
@@ -38,7 +38,7 @@ TEST_F(SettingsTest, FirstStartInAnEmptyFolderUsesAndWritesTheDefaults) {
 
 TEST_F(SettingsTest, EscapeAndDestructionWithoutCloseRequestWriteNothing) {
     StartEngine();
-    engine->OnWindowClosing(false);
+    engine->OnWindowClosing(WindowCloseKind::Escape);
     DestroyEngine();
     StartEngine();
     DestroyEngine();
@@ -65,7 +65,7 @@ TEST_F(SettingsTest, CloseWritesBackWhatWasReadAndKeepsTheRoverKey) {
 
     // Edits made to the file while the program runs are overwritten at close.
     platform::WritePrivateProfileString("Settings", "MAIN_VID", "AAAA", IniPath());
-    engine->OnWindowClosing(true);
+    engine->OnWindowClosing(WindowCloseKind::CloseBox);
     EXPECT_EQ(Key("Settings", "VOLT_CALIB"), "7");
     EXPECT_EQ(Key("Settings", "MAIN_VID"), "10C4");
     EXPECT_EQ(Key("Settings", "MAIN_PID"), "ea60");
@@ -77,16 +77,24 @@ TEST_F(SettingsTest, CloseWritesBackWhatWasReadAndKeepsTheRoverKey) {
 TEST_F(SettingsTest, RefusedEditAtCloseShowsItsMessageAndSavesAnyway) {
     StartEngine();
     view.editTexts.trimPct[4] = "x";
-    engine->OnWindowClosing(true);
+    engine->OnWindowClosing(WindowCloseKind::CloseBox);
     ASSERT_EQ(view.validationFailures.size(), 1u);
     EXPECT_EQ(view.validationFailures[0].message, "Enter an integer.");
     EXPECT_EQ(Key("Settings", "USER_PID"), "3B5D");
 }
 
+TEST_F(SettingsTest, QuitSignalWithARefusedEditSavesWithoutABox) {
+    StartEngine();
+    view.editTexts.trimPct[4] = "x";
+    engine->OnWindowClosing(WindowCloseKind::QuitSignal);
+    EXPECT_TRUE(view.validationFailures.empty());  // nobody may be there to answer it
+    EXPECT_EQ(Key("Settings", "USER_PID"), "3B5D");
+}
+
 TEST_F(SettingsTest, ClosingTwiceAndThenDestroyingIsHarmless) {
     StartEngine();
-    engine->OnWindowClosing(false);
-    engine->OnWindowClosing(true);  // already closed: nothing more happens
+    engine->OnWindowClosing(WindowCloseKind::Escape);
+    engine->OnWindowClosing(WindowCloseKind::CloseBox);  // already closed: nothing more happens
     DestroyEngine();
     EXPECT_FALSE(std::filesystem::exists(IniPath()));
 }

@@ -82,4 +82,35 @@ TEST_F(WireTest, StatusRequestAfterAnUploadCarriesTheLastVideoAndFailsafePageByt
     EXPECT_EQ(request, statusRequest);
 }
 
+// An upload asked for while disconnected must never reach the controller when connecting: the
+// page turns to the download before the port opens, so even the first tick after the open asks for
+// page 0x11. Many connects give a tick many chances to fall right after the open.
+TEST_F(BaseEngineTest, FirstRequestAfterConnectingIsTheDownloadEvenWithAnUploadPending) {
+    TestPortMap portMap;
+    PtyPair device;
+    portMap.Register(7, device.SlavePath(), "0403", "6015");
+    StartEngine();
+    for (int cycle = 0; cycle < 25; ++cycle) {
+        SCOPED_TRACE(cycle);
+        engine->OnEnterKey();
+        ASSERT_EQ(engine->Page(), 0x01);
+        engine->OnButtonClicked(1002);
+        ASSERT_EQ(view.ControlText(1002), "断开设备");
+        const std::vector<uint8_t> first = device.ReadFromProgram(56);
+        ASSERT_EQ(first.size(), 56u);
+        EXPECT_EQ(first[5], 0x11);
+        engine->OnButtonClicked(1002);
+        device.ReadFromProgram(1 << 16, std::chrono::milliseconds(60));  // what was sent before the close
+    }
+}
+
+TEST_F(BaseEngineTest, FailedConnectKeepsThePendingUpload) {
+    TestPortMap portMap;  // no port at all
+    StartEngine();
+    engine->OnEnterKey();
+    engine->OnButtonClicked(1002);
+    EXPECT_EQ(view.LastStatus().text, "串口打开失败!请确认已连接USB。");
+    EXPECT_EQ(engine->Page(), 0x01);
+}
+
 }  // namespace

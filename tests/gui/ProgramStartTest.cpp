@@ -17,10 +17,10 @@
 #include <functional>
 #include <memory>
 
+#include "app/CloseOnQuitSignal.h"
+#include "app/ConfiguratorWindow.h"
 #include "base/core/BaseLinkEngine.h"
 #include "base/gui/CKivrelBaseMainPCDlg.h"
-#include "platform/qt/CloseOnQuitSignal.h"
-#include "platform/qt/ConfiguratorWindow.h"
 #include "sim/lib/SimulatedDevice.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/TempDir.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/core/BaseWindowEvents.h"
+#include "platform/WindowMessages.h"
 #include "rover/core/RoverWindowEvents.h"
 
 // What a window forwarded, in order, and on which thread frames arrived.
@@ -18,15 +19,15 @@ struct WindowEventRecord {
     int enterKeys = 0;
     std::string tooltip;  // the answer to the next tooltip request
     mutable int tooltipAsks = 0;
-    std::vector<FrameRecord> frames;
-    std::vector<bool> closing;  // saveSettings of each OnWindowClosing
+    std::vector<FrameRecord> frames;       // the blocks of WM_LINK_FRAME
+    std::vector<WindowCloseKind> closing;  // each OnWindowClosing
 
     std::string AnswerTooltip() const {
         ++tooltipAsks;
         return tooltip;
     }
-    void RecordFrame(std::vector<uint8_t> frame) {
-        frames.push_back({std::move(frame), std::this_thread::get_id()});
+    void RecordMessage(uint32_t message, std::vector<uint8_t> block) {
+        if (message == WM_LINK_FRAME) frames.push_back({std::move(block), std::this_thread::get_id()});
     }
 };
 
@@ -36,8 +37,10 @@ public:
     void OnParamControlChanged(int id) override { paramChanged.push_back(id); }
     void OnEnterKey() override { ++enterKeys; }
     std::string ErrorTooltipText() const override { return AnswerTooltip(); }
-    void OnLinkFrame(std::vector<uint8_t> frame) override { RecordFrame(std::move(frame)); }
-    void OnWindowClosing(bool saveSettings) override { closing.push_back(saveSettings); }
+    void OnWindowMessage(uint32_t message, std::vector<uint8_t> block) override {
+        RecordMessage(message, std::move(block));
+    }
+    void OnWindowClosing(WindowCloseKind kind) override { closing.push_back(kind); }
 
     std::vector<int> paramChanged;
 };
@@ -55,8 +58,10 @@ public:
     void OnPortSelectionChanged() override { ++portSelections; }
     void OnEnterKey() override { ++enterKeys; }
     std::string ErrorTooltipText() const override { return AnswerTooltip(); }
-    void OnLinkFrame(std::vector<uint8_t> frame) override { RecordFrame(std::move(frame)); }
-    void OnWindowClosing(bool saveSettings) override { closing.push_back(saveSettings); }
+    void OnWindowMessage(uint32_t message, std::vector<uint8_t> block) override {
+        RecordMessage(message, std::move(block));
+    }
+    void OnWindowClosing(WindowCloseKind kind) override { closing.push_back(kind); }
 
     int radioTypeChanges = 0;
     int portDropDowns = 0;

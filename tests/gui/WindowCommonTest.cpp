@@ -18,6 +18,8 @@
 #include "GuiTestSupport.h"
 #include "RecordingWindowEvents.h"
 #include "base/gui/CKivrelBaseMainPCDlg.h"
+#include "platform/WindowMessages.h"
+#include "platform/qt/FileNameDialog.h"
 #include "platform/qt/RichEditLine.h"
 #include "rover/gui/CKivrelRoverPCDlg.h"
 #include "tests/support/TempDir.h"
@@ -31,6 +33,7 @@ struct BaseWindowTraits {
     static constexpr int kErrorCode = 1270;
     static constexpr const char* kCaption = "KivrelBaseMainPC";
     static constexpr const char* kFilter = "kvlm file(*.kvlm)";
+    static constexpr const char* kPlatformFilter = "kvlm file(*.kvlm)|*.kvlm|";
     static constexpr const char* kSuffix = "kvlm";
     // A button, an edit, a source combo, a mode combo and an IP control.
     static std::vector<int> EnterTargets() { return {1002, 1182, 1013, 1012, 1276}; }
@@ -43,6 +46,7 @@ struct RoverWindowTraits {
     static constexpr int kErrorCode = 1264;
     static constexpr const char* kCaption = "KivrelRoverPC";
     static constexpr const char* kFilter = "kvlr file(*.kvlr)";
+    static constexpr const char* kPlatformFilter = "kvlr file(*.kvlr)|*.kvlr|";
     static constexpr const char* kSuffix = "kvlr";
     // A button, the radio type combo, an IP control and the port list.
     static std::vector<int> EnterTargets() { return {1002, 1265, 1266, 1268}; }
@@ -189,23 +193,31 @@ TYPED_TEST(WindowTest, SpaceClicksTheFocusedButton) {
 TYPED_TEST(WindowTest, EscapeClosesWithoutSavingOnce) {
     ActivateWindow(this->window);
     PressKey(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_EQ(this->events.closing, std::vector<bool>{false});
+    EXPECT_EQ(this->events.closing, std::vector<WindowCloseKind>{WindowCloseKind::Escape});
     EXPECT_FALSE(this->window.isVisible());
     this->window.close();
-    EXPECT_EQ(this->events.closing, std::vector<bool>{false});
+    EXPECT_EQ(this->events.closing, std::vector<WindowCloseKind>{WindowCloseKind::Escape});
+}
+
+TYPED_TEST(WindowTest, QuitSignalClosesUnattendedOnce) {
+    this->window.show();
+    this->window.CloseForQuitSignal();
+    this->window.close();
+    EXPECT_EQ(this->events.closing, std::vector<WindowCloseKind>{WindowCloseKind::QuitSignal});
+    EXPECT_FALSE(this->window.isVisible());
 }
 
 TYPED_TEST(WindowTest, CloseBoxClosesWithSavingOnce) {
     this->window.show();
     EXPECT_TRUE(this->window.close());
-    EXPECT_EQ(this->events.closing, std::vector<bool>{true});
+    EXPECT_EQ(this->events.closing, std::vector<WindowCloseKind>{WindowCloseKind::CloseBox});
     EXPECT_FALSE(this->window.isVisible());
 }
 
 TYPED_TEST(WindowTest, FramesFromTheReaderThreadArriveInOrderOnTheWindowThread) {
     std::thread reader([&] {
         for (uint8_t n = 1; n <= 3; ++n) {
-            this->window.FramePoster().PostFrame(std::vector<uint8_t>{0xF3, 0xC7, n});
+            this->window.MessagePoster().PostMessage(WM_LINK_FRAME, std::vector<uint8_t>{0xF3, 0xC7, n});
         }
     });
     reader.join();
@@ -287,7 +299,10 @@ TYPED_TEST(WindowTest, ParameterFileDialogsFilterRequireAndLeaveTheCurrentFolder
         EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), "last." + suffix);
         dialog->reject();
     });
-    EXPECT_EQ(this->window.AskOpenParamFile("last." + suffix.toStdString()), std::nullopt);
+    const std::string defaultExt = "*." + suffix.toStdString();
+    EXPECT_EQ(this->window.AskFilePath({FileDialogMode::Open, TypeParam::kPlatformFilter, defaultExt,
+                                        "last." + suffix.toStdString()}),
+              std::nullopt);
 
     WhenModalOpens([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -298,10 +313,30 @@ TYPED_TEST(WindowTest, ParameterFileDialogsFilterRequireAndLeaveTheCurrentFolder
         dialog->selectFile(QString::fromStdString((folder / "set").string()));
         static_cast<QDialog*>(dialog)->accept();  // what the Save button does
     });
-    const auto saved = this->window.AskSaveParamFile("");
+    const auto saved =
+        this->window.AskFilePath({FileDialogMode::Save, TypeParam::kPlatformFilter, defaultExt, ""});
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(*saved, folder / ("set." + suffix.toStdString()));
     EXPECT_EQ(std::filesystem::current_path(), currentBefore);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NameFilters, PlatformFiltersBecomeTheDialogsFilters) {
+    const struct {
+        const char* filter;
+        QStringList expected;
+    } cases[] = {
+        {"kvlm file(*.kvlm)|*.kvlm|", {"kvlm file(*.kvlm)"}},
+        {"Firmware File(*.bgsf;*.bmcf)|*.bgsf;*.bmcf||", {"Firmware File(*.bgsf *.bmcf)"}},
+        {"Firmware File(*.sgcf)|*.sgcf||", {"Firmware File(*.sgcf)"}},
+        {"All|*.*|Text(*.txt)|*.txt||", {"All (*.*)", "Text(*.txt)"}},
+        {"", {}},
+        {"no pattern", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NameFiltersOf(c.filter), c.expected) << c.filter;
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(RoverActionsTest, ResetQuestions) {
         SCOPED_TRACE(testing::Message() << c.title << (c.yes ? " yes" : " no"));
         StartDownloaded();
         view.questions.clear();
-        view.answerYes = c.yes;
+        view.yesNoAnswers = {c.yes};
         const size_t textsBefore = view.statusTexts.size();
 
         engine->OnButtonClicked(c.button);
@@ -118,7 +118,7 @@ TEST_F(RoverActionsTest, OpenParamFileFillsTheControlsOnly) {
 
     view.openFileAnswer.reset();
     engine->OnButtonClicked(rover_id::kOpenParamFile);
-    EXPECT_EQ(view.fileDialogInitialNames, (std::vector<std::string>{"", "field.kvlr"}));
+    EXPECT_EQ(view.FileDialogNames(), (std::vector<std::string>{"", "field.kvlr"}));
 }
 
 TEST_F(RoverActionsTest, SaveWritesTheControlsAsTheyStand) {
@@ -132,7 +132,7 @@ TEST_F(RoverActionsTest, SaveWritesTheControlsAsTheyStand) {
     EXPECT_EQ(ReadFileBytes(path),
               "[Param]\r\nm_combo_radio_type=0\r\nm_self_ip_addr=0A000002\r\nm_dest_ip_addr=0A000001\r\n");
     EXPECT_EQ(view.statusTexts.size(), textsBefore) << "a successful save shows nothing";
-    EXPECT_EQ(view.fileDialogInitialNames, (std::vector<std::string>{""}));
+    EXPECT_EQ(view.FileDialogNames(), (std::vector<std::string>{""}));
 }
 
 TEST_F(RoverActionsTest, NoSelectionLoadsAndSavesAsMinusOne) {
@@ -166,6 +166,12 @@ TEST_F(RoverActionsTest, SaveThatCannotBeWrittenIsReportedInRed) {
 
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "参数文件保存失败!"}));
     EXPECT_FALSE(std::filesystem::exists(dir / "no such folder"));
+
+    // A later save that works must not be left reading as the failure.
+    view.saveFileAnswer = dir / "set.kvlr";
+    engine->OnButtonClicked(rover_id::kSaveParamFile);
+    EXPECT_TRUE(std::filesystem::exists(dir / "set.kvlr"));
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
 }
 
 TEST_F(RoverActionsTest, CancelledFileDialogsChangeNothing) {

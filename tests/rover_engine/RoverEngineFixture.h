@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/QueuedFramePoster.h"
+#include "platform/QueuedMessagePoster.h"
 #include "rover/core/RoverLinkEngine.h"
 #include "tests/rover_engine/RecordingRoverView.h"
 #include "tests/support/TempDir.h"
@@ -30,7 +30,7 @@ protected:
 
     TempDir dir;
     TestPortMap ports;
-    QueuedFramePoster poster;
+    QueuedMessagePoster poster;
     RecordingRoverView view;
     TestOwnerWindow owner{poster};
     std::optional<RoverLinkEngine> engine;  // last: stops before what it uses goes away

@@ -37,7 +37,7 @@ protected:
 
     void TearDown() override {
         // The program closes before the device goes away, as it would at the desk.
-        if (engine) engine->OnWindowClosing(false);
+        if (engine) engine->OnWindowClosing(WindowCloseKind::Escape);
     }
 
     SimOptions Options() const {
@@ -141,7 +141,7 @@ TEST_F(RoverSimTest, ResetsWithTheirResults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texts.back().text);
-        if (engine) engine->OnWindowClosing(false);
+        if (engine) engine->OnWindowClosing(WindowCloseKind::Escape);
         view = RecordingRoverView{};
         StartEngine();
         ConnectAndDownload();
@@ -149,6 +149,7 @@ TEST_F(RoverSimTest, ResetsWithTheirResults) {
         const uint8_t command = c.button == rover_id::kResetParams ? 0x01 : 0x02;
         if (c.fails) sim.Device().ScriptCommandFailures(command, 1);
 
+        view.yesNoAnswers.push_back(true);  // the question is answered Yes
         engine->OnButtonClicked(c.button);
         ASSERT_TRUE(owner.PumpUntil([&] { return view.LastStatus() == c.texts.back(); }));
 
@@ -180,6 +181,7 @@ TEST_F(RoverSimTest, UploadAskedWhileDisconnectedIsReplacedByADownloadAtConnect)
 
 TEST_F(RoverSimTest, ResetConfirmedWhileDisconnectedGoesOutAtConnect) {
     StartEngine();
+    view.yesNoAnswers.push_back(true);  // the question is answered Yes
     engine->OnButtonClicked(rover_id::kResetVideo);
     ASSERT_EQ(engine->Command(), 0x02);
 
@@ -192,6 +194,7 @@ TEST_F(RoverSimTest, ResetConfirmedWhileDisconnectedGoesOutAtConnect) {
 TEST_F(RoverSimTest, SilentRoverKeepsTheConnectTextAndDisconnectResetsTheLink) {
     sim.Faults().SetSilent(true);
     StartEngine();
+    view.yesNoAnswers.push_back(true);  // the question is answered Yes
     engine->OnButtonClicked(rover_id::kResetParams);
     engine->OnButtonClicked(rover_id::kConnect);
 

@@ -48,7 +48,7 @@ TEST_F(RoverPortSettingsTest, StoredIndexSelectsAnEntryOfTheSortedList) {
         EXPECT_EQ(view.selectedPort, c.selected);
         EXPECT_EQ(engine->ComNumber(), c.comNumber);
 
-        engine->OnWindowClosing(true);
+        engine->OnWindowClosing(WindowCloseKind::CloseBox);
         EXPECT_EQ(StoredComNum(), c.writtenAtClose);
     }
 }
@@ -74,7 +74,7 @@ TEST_F(RoverPortSettingsTest, SaveKeepsTheBaseProgramsKeysByteForByte) {
     engine->OnPortSelectionChanged();
     ASSERT_EQ(engine->ComNumber(), 10);
 
-    engine->OnWindowClosing(true);
+    engine->OnWindowClosing(WindowCloseKind::CloseBox);
 
     std::string after = before;
     after.replace(after.find("COM_NUM=1"), 9, "COM_NUM=0");
@@ -83,7 +83,7 @@ TEST_F(RoverPortSettingsTest, SaveKeepsTheBaseProgramsKeysByteForByte) {
 
 TEST_F(RoverPortSettingsTest, CloseWithoutSaveWritesNothing) {
     StartEngine();
-    engine->OnWindowClosing(false);
+    engine->OnWindowClosing(WindowCloseKind::Escape);
     EXPECT_FALSE(std::filesystem::exists(IniPath()));
 }
 

@@ -118,6 +118,7 @@ TEST_F(RoverReplyTest, CommandResults) {
         view = RecordingRoverView{};
         StartEngine();
         Download();
+        view.yesNoAnswers.push_back(true);               // the question is answered Yes
         engine->OnButtonClicked(rover_id::kResetVideo);  // pending command 0x02, group disabled
         const size_t textsBefore = view.statusTexts.size();
 
@@ -183,6 +184,7 @@ TEST_F(RoverReplyTest, BrokenFramesChangeNothing) {
     std::vector<uint8_t> longFrame = SealedRoverReply(0x82, 0x11, kParamPage);
     longFrame.push_back(0x00);
 
+    view.yesNoAnswers.push_back(true);  // the question is answered Yes
     engine->OnButtonClicked(rover_id::kResetVideo);
     const size_t textsBefore = view.statusTexts.size();
     for (const auto& frame :

@@ -4,7 +4,8 @@
 #include <array>
 
 #include "link/FrameSync.h"
-#include "platform/QueuedFramePoster.h"
+#include "platform/QueuedMessagePoster.h"
+#include "platform/WindowMessages.h"
 #include "sim/lib/SimReplyFaults.h"
 #include "tests/support/TestFrames.h"
 
@@ -70,7 +71,7 @@ TEST(SimReplyFaults, WrongPageRepliesEchoAnotherPageWithAGoodCrc) {
 
 TEST(SimReplyFaults, NoiseComesBeforeTheReplyAndTheSynchronizerSkipsIt) {
     SimReplyFaults faults(Only(&SimFaultOptions::noiseFraction, 1.0), 3);
-    QueuedFramePoster poster;
+    QueuedMessagePoster poster;
     FrameSync sync(0x5A, 0xEC, 54, poster);
     const std::vector<uint8_t> reply = SomeBaseReply(0x22);
     for (int i = 0; i < 50; ++i) {
@@ -80,9 +81,9 @@ TEST(SimReplyFaults, NoiseComesBeforeTheReplyAndTheSynchronizerSkipsIt) {
         EXPECT_TRUE(
             std::equal(reply.begin(), reply.end(), sent.end() - static_cast<std::ptrdiff_t>(reply.size())));
         sync.Feed(sent.data(), static_cast<uint32_t>(sent.size()));
-        EXPECT_EQ(poster.TryTakeFrame(), reply);
+        EXPECT_EQ(poster.TryTakeMessage(), (PostedMessage{WM_LINK_FRAME, reply}));
     }
-    EXPECT_FALSE(poster.TryTakeFrame().has_value());
+    EXPECT_FALSE(poster.TryTakeMessage().has_value());
 }
 
 TEST(SimReplyFaults, AFractionSpoilsSomeRepliesAndNotOthers) {

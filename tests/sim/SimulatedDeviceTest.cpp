@@ -10,7 +10,7 @@
 #include "link/CRvkSerialPort.h"
 #include "link/FrameSync.h"
 #include "platform/Profile.h"
-#include "platform/QueuedFramePoster.h"
+#include "platform/QueuedMessagePoster.h"
 #include "rover/core/RoverProtocol.h"
 #include "sim/lib/SimulatedDevice.h"
 #include "tests/support/TestFrames.h"
@@ -41,14 +41,16 @@ public:
     std::optional<std::vector<uint8_t>> Exchange(const std::vector<uint8_t>& request,
                                                  std::chrono::milliseconds timeout = kWait) {
         m_port.WriteFrame(request.data(), request.size());
-        return m_frames.WaitFrame(timeout);
+        std::optional<PostedMessage> posted = m_frames.WaitMessage(timeout);
+        if (!posted) return std::nullopt;
+        return std::move(posted->block);
     }
     CRvkSerialPort& Port() { return m_port; }
     TestOwnerWindow& Owner() { return m_owner; }
 
 private:
     TestOwnerWindow m_owner;
-    QueuedFramePoster m_frames;
+    QueuedMessagePoster m_frames;
     FrameSync m_sync;
     CRvkSerialPort m_port;
 };

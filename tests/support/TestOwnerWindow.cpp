@@ -3,7 +3,7 @@
 void TestOwnerWindow::DispatchQueuedMessages() {
     ++m_dispatches;
     if (onDispatch) onDispatch();
-    while (std::optional<std::vector<uint8_t>> frame = m_poster.TryTakeFrame()) Deliver(std::move(*frame));
+    while (std::optional<PostedMessage> posted = m_poster.TryTakeMessage()) Deliver(std::move(*posted));
 }
 
 void TestOwnerWindow::ShowErrorBox(const std::string& caption, const std::string& text) {
@@ -18,8 +18,8 @@ bool TestOwnerWindow::PumpUntil(const std::function<bool()>& done, std::chrono::
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        if (std::optional<std::vector<uint8_t>> frame = m_poster.WaitFrame(std::chrono::milliseconds(20))) {
-            Deliver(std::move(*frame));
+        if (std::optional<PostedMessage> posted = m_poster.WaitMessage(std::chrono::milliseconds(20))) {
+            Deliver(std::move(*posted));
         }
     }
     return true;
@@ -30,6 +30,6 @@ std::vector<TestOwnerWindow::ErrorBox> TestOwnerWindow::ErrorBoxes() const {
     return m_errorBoxes;
 }
 
-void TestOwnerWindow::Deliver(std::vector<uint8_t> frame) {
-    if (m_receiver) m_receiver(std::move(frame));
+void TestOwnerWindow::Deliver(PostedMessage posted) {
+    if (m_receiver) m_receiver(std::move(posted));
 }

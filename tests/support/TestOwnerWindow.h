@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/OwnerWindow.h"
-#include "platform/QueuedFramePoster.h"
+#include "platform/QueuedMessagePoster.h"
 
 // The owner window of the tests: the thread that made it plays the window thread, error boxes are
 // recorded and answered at once. Made on a frame queue, it hands the received frames to the attached
@@ -25,12 +25,14 @@ public:
 
     /// A window that receives no frames: its own queue stays empty.
     TestOwnerWindow() : m_poster(m_noFrames) {}
-    explicit TestOwnerWindow(QueuedFramePoster& poster) : m_poster(poster) {}
+    explicit TestOwnerWindow(QueuedMessagePoster& poster) : m_poster(poster) {}
 
-    /// Window thread. Dispatched frames go to receiver->OnLinkFrame from now on.
+    /// Window thread. Dispatched messages go to receiver->OnWindowMessage from now on.
     template <class Receiver>
     void Attach(Receiver* receiver) {
-        m_receiver = [receiver](std::vector<uint8_t> frame) { receiver->OnLinkFrame(std::move(frame)); };
+        m_receiver = [receiver](PostedMessage posted) {
+            receiver->OnWindowMessage(posted.message, std::move(posted.block));
+        };
     }
     /// Window thread. Dispatched frames are dropped from now on (an engine that is gone).
     void Detach() { m_receiver = nullptr; }
@@ -52,11 +54,11 @@ public:
     std::function<void()> onBox;       // runs inside ShowErrorBox, after the box is recorded
 
 private:
-    void Deliver(std::vector<uint8_t> frame);
+    void Deliver(PostedMessage posted);
 
-    QueuedFramePoster m_noFrames;
-    QueuedFramePoster& m_poster;
-    std::function<void(std::vector<uint8_t>)> m_receiver;
+    QueuedMessagePoster m_noFrames;
+    QueuedMessagePoster& m_poster;
+    std::function<void(PostedMessage)> m_receiver;
     const std::thread::id m_windowThread = std::this_thread::get_id();
     mutable std::mutex m_boxMutex;
     std::vector<ErrorBox> m_errorBoxes;

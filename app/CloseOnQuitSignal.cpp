@@ -1,4 +1,4 @@
-#include "platform/qt/CloseOnQuitSignal.h"
+#include "app/CloseOnQuitSignal.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <cerrno>
 
-CloseOnQuitSignal::CloseOnQuitSignal(QWidget& window)
+#include "platform/qt/TemplateDialog.h"
+
+CloseOnQuitSignal::CloseOnQuitSignal(TemplateDialog& window)
     : m_window(window), m_windowLoopLevel(QThread::currentThread()->loopLevel() + 1) {
     if (pipe2(m_pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
         m_pipe = {-1, -1};
@@ -76,5 +78,5 @@ void CloseOnQuitSignal::CloseWindow() {
         });
         return;
     }
-    m_window.close();
+    m_window.CloseForQuitSignal();
 }

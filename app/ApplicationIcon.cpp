@@ -1,4 +1,4 @@
-#include "platform/qt/ApplicationIcon.h"
+#include "app/ApplicationIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>

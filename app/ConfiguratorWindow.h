@@ -18,7 +18,7 @@ template <typename Dialog, typename Engine>
 class ConfiguratorWindow {
 public:
     explicit ConfiguratorWindow(const std::filesystem::path& iniPath)
-        : m_dialog(nullptr), m_engine(m_dialog, m_dialog, m_dialog.FramePoster(), iniPath) {
+        : m_dialog(nullptr), m_engine(m_dialog, m_dialog, m_dialog.MessagePoster(), iniPath) {
         m_dialog.SetEvents(&m_engine);
         m_engine.Start();
     }

@@ -1,20 +1,21 @@
 #pragma once
 #include <signal.h>
 
-#include <QWidget>
 #include <array>
 #include <atomic>
 #include <memory>
 
 class QSocketNotifier;
+class TemplateDialog;
 
 /// Turns a request to quit from outside (SIGTERM from the session or `kill`, SIGINT from Ctrl+C in a
-/// terminal) into the close request of the window, so the program saves its settings and stops its
-/// threads as with the close box. Window thread; create it right before the window's exec and keep
-/// one at a time. Without it (or when its pipe cannot be made) the signals end the program at once.
+/// terminal) into an unattended close of the window, so the program saves its settings and stops
+/// its threads as with the close box, without waiting for anyone to answer a box. Window thread; create it
+/// right before the window's exec and keep one at a time. Without it (or when its pipe cannot be made) the
+/// signals end the program at once.
 class CloseOnQuitSignal {
 public:
-    explicit CloseOnQuitSignal(QWidget& window);
+    explicit CloseOnQuitSignal(TemplateDialog& window);
     ~CloseOnQuitSignal();
     CloseOnQuitSignal(const CloseOnQuitSignal&) = delete;
     CloseOnQuitSignal& operator=(const CloseOnQuitSignal&) = delete;
@@ -29,7 +30,7 @@ private:
 
     static inline std::atomic<int> s_writeFd{-1};
 
-    QWidget& m_window;
+    TemplateDialog& m_window;
     const int m_windowLoopLevel;
     std::array<int, 2> m_pipe{-1, -1};
     std::unique_ptr<QSocketNotifier> m_notifier;

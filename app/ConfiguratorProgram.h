@@ -3,10 +3,10 @@
 #include <QString>
 #include <filesystem>
 
+#include "app/ApplicationIcon.h"
+#include "app/CloseOnQuitSignal.h"
+#include "app/ConfiguratorWindow.h"
 #include "platform/ThreadPriority.h"
-#include "platform/qt/ApplicationIcon.h"
-#include "platform/qt/CloseOnQuitSignal.h"
-#include "platform/qt/ConfiguratorWindow.h"
 #include "platform/qt/SingleInstance.h"
 
 /// The start of both programs: high priority, one copy per user (a second start brings the first

@@ -1,0 +1,46 @@
+#include "link/DeviceLink.h"
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "link/LinkTexts.h"
+#include "platform/FormatText.h"
+
+DeviceLink::DeviceLink(ReplyFormat reply, std::chrono::milliseconds period, EncodeRequest encode,
+                       IOwnerWindow& owner, IMessagePoster& poster)
+    : m_owner(owner),
+      m_period(period),
+      m_encode(std::move(encode)),
+      m_frameSync(reply.sync1, reply.sync2, reply.length, poster) {}
+
+DeviceLink::~DeviceLink() { Stop(); }
+
+bool DeviceLink::Start() {
+    m_port.SetReceiveCallback(&FrameSync::Receive, &m_frameSync);
+    m_port.SetOwner(&m_owner);
+    if (m_sender.Start(m_period, [this] { SendRequest(); })) return true;
+    // The periodic timer stands for the multimedia timer the sender was always woken by.
+    const int error = errno;
+    m_owner.ShowErrorBox(link_text::kErrorBoxCaption,
+                         platform::FormatText(link_text::kErrorBoxFormat, "timeSetEvent()",
+                                              std::generic_category().message(error).c_str()));
+    return false;
+}
+
+bool DeviceLink::Open(int number) { return m_port.Open(number); }
+
+void DeviceLink::Close() { m_port.Close(); }
+
+void DeviceLink::Stop() {
+    if (m_bStopped) return;
+    m_bStopped = true;
+    m_sender.KillTimer();
+    m_sender.Stop(&m_owner);
+    m_port.Close();
+}
+
+void DeviceLink::SendRequest() {
+    const std::span<const uint8_t> request = m_encode();
+    m_port.WriteFrame(request.data(), request.size());
+}

@@ -1,0 +1,62 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "link/CRvkSerialPort.h"
+#include "link/FrameSync.h"
+#include "link/SenderThread.h"
+#include "platform/MessagePoster.h"
+#include "platform/OwnerWindow.h"
+
+// The link that both programs run to their device: the serial port with its reader feeding the
+// frame synchronizer, which posts every reply frame to the window as WM_LINK_FRAME, and the
+// periodic sender that writes one request per tick while the port is open. Owns the start and
+// stop order of the three.
+class DeviceLink {
+public:
+    struct ReplyFormat {
+        uint8_t sync1;
+        uint8_t sync2;
+        size_t length;
+    };
+    /// Sender thread, once per tick: builds the next request and gives its bytes, which must stay
+    /// valid until the next call.
+    using EncodeRequest = std::function<std::span<const uint8_t>()>;
+
+    DeviceLink(ReplyFormat reply, std::chrono::milliseconds period, EncodeRequest encode, IOwnerWindow& owner,
+               IMessagePoster& poster);
+    /// Stops the sender and closes the port if Stop has not run.
+    ~DeviceLink();
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+
+    /// Window thread, once: hooks the port to the synchronizer and starts the sender. No port is
+    /// open yet. A sender that cannot start is reported in the error box and gives false: the
+    /// program would otherwise never poll its device.
+    bool Start();
+    /// Window thread: closes first, then opens COM<number>; false when it cannot be opened.
+    bool Open(int number);
+    /// Any thread; harmless when closed.
+    void Close();
+    /// Any thread: whether the port is open (a failed write may have closed it meanwhile).
+    bool IsOpen() const { return m_port.IsOpen(); }
+    /// Window thread, the close sequence: kills the send timer, waits for the sender to end while
+    /// dispatching the window's messages, closes the port. Harmless when done before.
+    void Stop();
+
+private:
+    void SendRequest();
+
+    IOwnerWindow& m_owner;
+    const std::chrono::milliseconds m_period;
+    const EncodeRequest m_encode;
+    // Declared before the port so that it outlives the port's reader thread.
+    FrameSync m_frameSync;
+    CRvkSerialPort m_port;
+    bool m_bStopped = false;
+    // Declared last so that it stops before anything its ticks use goes away.
+    SenderThread m_sender;
+};

@@ -1,0 +1,28 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/ColorRef.h"
+#include "platform/FileRequest.h"
+
+// What both programs' logic needs of its window, in the window's own words. Controls are named by
+// their ids. Every call runs on the window thread.
+class IConfiguratorView {
+public:
+    virtual ~IConfiguratorView() = default;
+
+    /// The one status line: replaces the previous text and its colour.
+    virtual void ShowStatusText(ColorRef color, const std::string& text) = 0;
+    /// The error-code box.
+    virtual void ShowErrorCodeText(const std::string& text, ColorRef color) = 0;
+    /// The program's command controls, together.
+    virtual void EnableCommandCtrls(bool enable) = 0;
+    /// Text of a value box, edit, label or button caption; the status line's text reads back too.
+    virtual void SetControlText(int id, const std::string& text) = 0;
+    virtual std::string ControlText(int id) const = 0;
+    /// Question box with Yes and No, warning icon, No as default. True for Yes.
+    virtual bool AskYesNo(const std::string& title, const std::string& question) = 0;
+    /// Modal file dialog: the chosen full path, or nothing when cancelled.
+    virtual std::optional<std::filesystem::path> AskFilePath(const FileRequest& request) = 0;
+};

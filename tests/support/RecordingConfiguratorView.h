@@ -1,0 +1,51 @@
+#pragma once
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ConfiguratorView.h"
+#include "platform/StatusText.h"
+
+// The common part of both programs' windows for the engine tests: records what the engine shows,
+// answers its questions and file dialogs as the test scripts them. Both programs' status line is
+// control 1173 and their connect button 1002, created with the caption "连接设备".
+class RecordingConfiguratorView : public virtual IConfiguratorView {
+public:
+    struct Question {
+        std::string title;
+        std::string text;
+    };
+
+    RecordingConfiguratorView();
+
+    void ShowStatusText(ColorRef color, const std::string& text) override;
+    void ShowErrorCodeText(const std::string& text, ColorRef color) override;
+    void EnableCommandCtrls(bool enable) override;
+    void SetControlText(int id, const std::string& text) override;
+    std::string ControlText(int id) const override { return Text(id); }
+    bool AskYesNo(const std::string& title, const std::string& question) override;
+    std::optional<std::filesystem::path> AskFilePath(const FileRequest& request) override;
+
+    /// The text of a control, empty when never set.
+    std::string Text(int id) const;
+    /// The last status line, or an empty black line when none was shown.
+    StatusText LastStatus() const;
+    /// The file name each file dialog of that mode (of any mode when none is given) started with.
+    std::vector<std::string> FileDialogNames(std::optional<FileDialogMode> mode = std::nullopt) const;
+
+    // Recorded.
+    std::vector<StatusText> statusTexts;
+    StatusText errorCode;
+    std::optional<bool> commandCtrlsEnabled;  // nothing until the engine first switches them
+    std::map<int, std::string> controlTexts;
+    std::vector<Question> questions;
+    std::vector<FileRequest> fileRequests;
+
+    // Scripted by the test.
+    std::deque<bool> yesNoAnswers;  // a question without a scripted answer is answered No
+    std::optional<std::filesystem::path> openFileAnswer;
+    std::optional<std::filesystem::path> saveFileAnswer;
+};

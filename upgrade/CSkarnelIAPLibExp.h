@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/MessagePoster.h"
+
+// The firmware upgrade library of both programs: flashes a firmware file into an MCU through its
+// serial system bootloader on a worker thread of its own, and reports progress and the outcome to
+// the window as WM_IAP_STATUS records (upgrade/IapStatusRecord.h).
+class CSkarnelIAPLibExp {
+public:
+    CSkarnelIAPLibExp();
+    /// Stops a running upgrade and joins its thread, so a window closed mid-upgrade leaves no
+    /// thread using a destroyed object and no open port behind.
+    virtual ~CSkarnelIAPLibExp();
+    CSkarnelIAPLibExp(const CSkarnelIAPLibExp&) = delete;
+    CSkarnelIAPLibExp& operator=(const CSkarnelIAPLibExp&) = delete;
+
+    /// Window thread, once, before Start: the status records go to owner.
+    void Init(IMessagePoster* owner);
+    /// Window thread. Upgrades the MCU on COM<comNumber> with the firmware file at firmwarePath
+    /// (UTF-8) and returns at once: code 11 reports follow with the percentage, then one of 4, 27,
+    /// 31 or 32. A running upgrade is stopped first.
+    void Start(int32_t comNumber, const std::string& firmwarePath);
+    /// Window thread. Abandons a running upgrade within one block round trip and closes the port;
+    /// no end report follows. Harmless when none runs.
+    void Stop();
+
+private:
+    class Worker;
+    std::unique_ptr<Worker> m_worker;
+};
