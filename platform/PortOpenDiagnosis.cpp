@@ -7,6 +7,7 @@
 
 #include "platform/DeviceAccess.h"
 #include "platform/PortHolders.h"
+#include "platform/UsbId.h"
 
 namespace {
 
@@ -21,9 +22,14 @@ PortOpenDiagnosis Diagnosis(PortOpenCause cause, std::string text) { return {cau
 }  // namespace
 
 PortOpenDiagnosis DiagnosePortOpenFailure(const PortOpenAttempt& attempt) {
+    if (attempt.m_nPort <= 0 && attempt.m_strVid.empty() && attempt.m_strPid.empty()) {
+        return Diagnosis(PortOpenCause::NoSuchPort,
+                         "no port is selected; kivrel-ports lists the ports present");
+    }
     if (attempt.m_nPort < 0) {
         return Diagnosis(PortOpenCause::NoPortWithIds,
-                         "no serial port has the USB ids " + attempt.m_strVid + ":" + attempt.m_strPid +
+                         "no serial port has the USB ids " + platform::NormalizeUsbId(attempt.m_strVid) +
+                             ":" + platform::NormalizeUsbId(attempt.m_strPid) +
                              " (MAIN_VID/MAIN_PID in Setting.ini); kivrel-ports lists the ports present");
     }
     const std::string port = "COM" + std::to_string(attempt.m_nPort);

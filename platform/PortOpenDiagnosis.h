@@ -6,7 +6,8 @@
 
 /// What the program tried: the COM number, what the port list gave for it, and the failed open.
 struct PortOpenAttempt {
-    int m_nPort = -1;             // the COM number; -1 when no port had the USB ids looked for
+    int m_nPort = -1;             // the COM number; -1 when no port had the USB ids looked for;
+                                  // 0 or -1 without ids when no port was selected
     std::string m_strDevicePath;  // the device the port list gave for the number; empty when none
     std::string m_strVid;         // the USB ids looked for; empty when the port was picked by number
     std::string m_strPid;

@@ -173,13 +173,15 @@ TEST_F(PortOpenFailureTest, DeviceGoneAfterUnplugging) {
 
 TEST(PortOpenDiagnosisTest, PortsThatAreNotThere) {
     EXPECT_EQ(
-        DiagnosePortOpenFailure({-1, "", "0403", "6015", 0}).m_strText,
+        DiagnosePortOpenFailure({-1, "", "403", "6015", 0}).m_strText,
         "no serial port has the USB ids 0403:6015 (MAIN_VID/MAIN_PID in Setting.ini); kivrel-ports lists "
         "the ports present");
     EXPECT_EQ(DiagnosePortOpenFailure({-1, "", "0403", "6015", 0}).m_cause, PortOpenCause::NoPortWithIds);
     EXPECT_EQ(DiagnosePortOpenFailure({7, "", "", "", 0}).m_strText,
               "COM7: no such port; kivrel-ports lists the ports present");
     EXPECT_EQ(DiagnosePortOpenFailure({7, "", "", "", 0}).m_cause, PortOpenCause::NoSuchPort);
+    EXPECT_EQ(DiagnosePortOpenFailure({0, "", "", "", 0}).m_strText,
+              "no port is selected; kivrel-ports lists the ports present");
 }
 
 }  // namespace

@@ -95,6 +95,8 @@ TEST_F(RoverActionsTest, ConnectWithoutAPortFailsAndClearsTheStatusValues) {
     engine->OnButtonClicked(rover_id::kConnect);
 
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "串口打开失败!"}));
+    // The fixed text stays; its tooltip says why.
+    EXPECT_EQ(view.statusToolTip, "no port is selected; kivrel-ports lists the ports present");
     EXPECT_EQ(view.Text(rover_id::kConnect), "连接设备");
     EXPECT_EQ(view.Text(rover_id::kHardwareVersion), "");
     EXPECT_EQ(view.Text(rover_id::kFirmwareVersion), "");
