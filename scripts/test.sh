@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+scripts/format.sh --check
 export QT_QPA_PLATFORM=offscreen
 for kind in release sanitize; do
   echo "== $kind build"

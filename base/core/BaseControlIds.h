@@ -55,9 +55,9 @@ constexpr int TrimEdit(int r) { return r == 0 ? 1188 : 1196 + 7 * (r - 1); }
 constexpr int FailsafeEdit(int r) { return r == 0 ? 1190 : 1197 + 7 * (r - 1); }
 
 // The fifteen controls of EnableCommandCtrls, in their order.
-constexpr std::array<int, 15> kCommandCtrls = {kResetParams, kResetVideo,   kCalibVoltage,  kStickZero, kTravelStart,
-                                               kTravelStop,  kJoystickMode, kMainComMode,   kOtherComMode,
-                                               kNetcardSwitch, kUsbHidSwitch, kVoltCalibEdit, kRadioType,
-                                               kSelfIp,      kDestIp};
+constexpr std::array<int, 15> kCommandCtrls = {kResetParams,  kResetVideo,    kCalibVoltage, kStickZero,
+                                               kTravelStart,  kTravelStop,    kJoystickMode, kMainComMode,
+                                               kOtherComMode, kNetcardSwitch, kUsbHidSwitch, kVoltCalibEdit,
+                                               kRadioType,    kSelfIp,        kDestIp};
 
 }  // namespace base_id

@@ -67,11 +67,11 @@ struct BaseStatusPage1 {
     std::string firmwareVersion;  // 1163 "[%d.%d][%d.%d]"
     uint8_t errMaster = 0;
     uint8_t errSlave = 0;
-    std::string errorCode;        // 1270 "[0x%02X][0x%02X]"
+    std::string errorCode;  // 1270 "[0x%02X][0x%02X]"
     ColorRef errorColor = kColorBlack;
-    std::string chargeVoltage;    // 1166 "%.3f" volts
-    std::string batteryVoltage;   // 1165 "%.3f" volts
-    std::string linkQuality;      // 1183 "%d"
+    std::string chargeVoltage;   // 1166 "%.3f" volts
+    std::string batteryVoltage;  // 1165 "%.3f" volts
+    std::string linkQuality;     // 1183 "%d"
     uint16_t buttons = 0;
 };
 BaseStatusPage1 DecodeStatusPage1(const std::array<uint8_t, kBasePayloadLength>& payload);

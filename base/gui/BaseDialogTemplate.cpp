@@ -92,7 +92,12 @@ void AddLowerLeftAndBottom(std::vector<ControlTemplate>& c) {
     c.push_back({base_id::kErrorCode, K::RichLine, "", {}, {182, 237, 50, 9}, kStyleReadOnly});
     c.push_back({base_id::kProgress, K::Value, "", {}, {235, 236, 66, 12}});
     c.push_back({base_id::kOpenFirmware, K::PushButton, "打开固件", {}, {303, 236, 36, 12}});
-    c.push_back({base_id::kStartUpgrade, K::PushButton, base_text::kStartUpgrade, {}, {340, 236, 36, 12}, kStyleDisabled});
+    c.push_back({base_id::kStartUpgrade,
+                 K::PushButton,
+                 base_text::kStartUpgrade,
+                 {},
+                 {340, 236, 36, 12},
+                 kStyleDisabled});
     c.push_back(
         {base_id::kStatusLine, K::RichLine, "", {}, {6, 250, 370, 11}, kStyleReadOnly | kStyleDisabled});
 }

@@ -56,7 +56,7 @@ struct RoverStatus {
     std::string hardwareVersion;  // 1164 "[%d]"
     std::string firmwareVersion;  // 1163 "[%d.%d]"
     uint8_t errCode = 0;
-    std::string errorCode;        // 1264 "[0x%02X]"
+    std::string errorCode;  // 1264 "[0x%02X]"
     ColorRef errorColor = kColorBlack;
 };
 RoverStatus DecodeRoverStatus(const std::array<uint8_t, 9>& payload);

@@ -20,7 +20,12 @@ DialogTemplate MakeTemplate() {
         {rover_id::kStatusLine, K::RichLine, "", {}, {7, 83, 205, 9}, kStyleReadOnly | kStyleDisabled});
     c.push_back({rover_id::kResetVideo, K::PushButton, "图传重置", {}, {6, 20, 101, 12}});
     c.push_back({rover_id::kOpenFirmware, K::PushButton, "打开固件", {}, {138, 57, 36, 12}});
-    c.push_back({rover_id::kStartUpgrade, K::PushButton, rover_text::kStartUpgrade, {}, {176, 57, 36, 12}, kStyleDisabled});
+    c.push_back({rover_id::kStartUpgrade,
+                 K::PushButton,
+                 rover_text::kStartUpgrade,
+                 {},
+                 {176, 57, 36, 12},
+                 kStyleDisabled});
     c.push_back({rover_id::kProgress, K::Value, "", {}, {7, 57, 130, 12}});
     c.push_back({rover_id::kErrorCode, K::RichLine, "", {}, {180, 72, 32, 9}, kStyleReadOnly});
     c.push_back({rover_id::kRadioType, K::ComboDropDown, "", {"LC6600", "CX670X"}, {7, 44, 36, 30}});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/core/BaseParamPages.h"
+#include "tests/support/TestParamSets.h"
 
 namespace {
 
@@ -205,26 +206,7 @@ TEST(BaseParamPages, DecodeOfOtherPagesChangesNothing) {
 
 // Values inside their ranges travel to the device and back unchanged, page by page.
 TEST(BaseParamPages, UploadThenDownloadGivesTheSameSet) {
-    BaseParamSet sent;
-    sent.m_combo_main_com_mode = 1;
-    sent.m_combo_other_com_mode = 2;
-    sent.m_combo_joystick_mode = 3;
-    sent.m_check_netcard_switch = 1;
-    sent.m_check_usbhid_switch = 1;
-    sent.m_edit_base_aux_com_baud = -7;
-    sent.m_edit_rover_aux_com_baud = std::numeric_limits<int32_t>::max();
-    sent.m_combo_radio_type = 1;
-    sent.m_self_ip_addr = 0xFFFFFFFF;
-    sent.m_dest_ip_addr = 0x01020304;
-    for (int i = 0; i < 16; ++i) {
-        sent.m_combo_sbus_ch_map[i] = 15 - i;
-        sent.m_check_sbus_ch_rev[i] = i & 1;
-        sent.m_edit_sbus_ch_min_pct[i] = i * 10;
-        sent.m_edit_sbus_ch_max_pct[i] = 150 - i;
-        sent.m_edit_sbus_ch_trim_pct[i] = -125 + 16 * i;
-        sent.m_check_sbus_failsafe_flag[i] = (i + 1) & 1;
-        sent.m_edit_sbus_failsafe_data_pct[i] = 150 - 20 * i;
-    }
+    const BaseParamSet sent = test_sets::DistinctBaseParamSet();
     BaseParamSet received;
     for (uint8_t page = 1; page <= 4; ++page) {
         Payload payload{};

@@ -5,36 +5,12 @@
 
 #include "base/core/BaseProtocol.h"
 #include "tests/support/TestFrames.h"
+#include "tests/support/TestParamSets.h"
 
 namespace {
 
 using Payload = std::array<uint8_t, 48>;
 using test_frames::SealedBaseReply;
-
-// A set with a distinct value in every field, so that misplaced bytes show.
-BaseParamSet DistinctSet() {
-    BaseParamSet set;
-    set.m_combo_main_com_mode = 1;
-    set.m_combo_other_com_mode = 2;
-    set.m_combo_joystick_mode = 3;
-    set.m_check_netcard_switch = 1;
-    set.m_check_usbhid_switch = 0;
-    set.m_edit_base_aux_com_baud = 115200;
-    set.m_edit_rover_aux_com_baud = 57600;
-    set.m_combo_radio_type = 1;
-    set.m_self_ip_addr = 0xC0A8010A;  // 192.168.1.10
-    set.m_dest_ip_addr = 0xC0A80114;  // 192.168.1.20
-    for (int i = 0; i < 16; ++i) {
-        set.m_combo_sbus_ch_map[i] = i;
-        set.m_check_sbus_ch_rev[i] = i % 2;
-        set.m_edit_sbus_ch_min_pct[i] = 100 + i;
-        set.m_edit_sbus_ch_max_pct[i] = 150 - i;
-        set.m_edit_sbus_ch_trim_pct[i] = i - 8;
-        set.m_check_sbus_failsafe_flag[i] = i % 3 == 0 ? 1 : 0;
-        set.m_edit_sbus_failsafe_data_pct[i] = -150 + 20 * i;
-    }
-    return set;
-}
 
 BaseRequestFrame Expected(std::initializer_list<uint8_t> bytes) {
     BaseRequestFrame frame{};
@@ -55,7 +31,7 @@ TEST(BaseRequest, StatusRequestOnAFreshBuffer) {
 
 TEST(BaseRequest, GeneralUploadPage) {
     BaseRequestFrame frame{};
-    EncodeBaseRequest(frame, BASE_CMD_NONE, 0, 0x01, DistinctSet());
+    EncodeBaseRequest(frame, BASE_CMD_NONE, 0, 0x01, test_sets::DistinctBaseParamSet());
     EXPECT_EQ(frame,
               Expected({0x7E, 0xC5, 0x00, 0x00, 0x00, 0x01, 0x01, 0x02, 0x04, 0x01, 0x00, 0x00, 0xC2, 0x01,
                         0x00, 0x00, 0xE1, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
@@ -67,7 +43,7 @@ TEST(BaseRequest, GeneralUploadPage) {
 // in bytes 6-14 and the rest of the failsafe page in bytes 15-53, and the CRC covers them.
 TEST(BaseRequest, StatusRequestAfterUploadKeepsTheLastPageBytes) {
     BaseRequestFrame frame{};
-    const BaseParamSet set = DistinctSet();
+    const BaseParamSet set = test_sets::DistinctBaseParamSet();
     for (uint8_t page = 1; page <= 4; ++page) EncodeBaseRequest(frame, BASE_CMD_NONE, 0, page, set);
     // Later pages take nothing from the set.
     EncodeBaseRequest(frame, BASE_CMD_CALIB_VOLTAGE, 12000, 0x21, BaseParamSet{});

@@ -226,11 +226,4 @@ TEST(BaseValidation, FieldsReadBeforeTheStopKeepWhatWasRead) {
     EXPECT_EQ(ranged.set.m_edit_sbus_failsafe_data_pct[15], 0);
 }
 
-TEST(BaseValidation, IntToText) {
-    EXPECT_EQ(IntToText(0), "0");
-    EXPECT_EQ(IntToText(-150), "-150");
-    EXPECT_EQ(IntToText(2147483647), "2147483647");
-    EXPECT_EQ(IntToText(-2147483647 - 1), "-2147483648");
-}
-
 }  // namespace

@@ -155,6 +155,10 @@ TEST_F(SimEngineTest, EachCommandShowsItsResultAndEnablesTheControls) {
             EXPECT_EQ(view.LastStatus().color, fail ? kRed : kBlack);
             EXPECT_EQ(view.commandCtrlsEnabled, true);
             EXPECT_EQ(engine->Command(), 0);
+            // Replies already on their way still carry this result; let them arrive before the next
+            // command, which would otherwise take them for its own.
+            const size_t polled = sim.Log().PageCount(0x22);
+            ASSERT_TRUE(owner.PumpUntil([&] { return sim.Log().PageCount(0x22) >= polled + 2; }));
         }
     }
     EXPECT_EQ(sim.Base()->VoltageCalibration(), 12000);

@@ -19,6 +19,7 @@
 #include "base/gui/CKivrelBaseMainPCDlg.h"
 #include "controls/CRvkStaticEx.h"
 #include "platform/qt/IpAddressEdit.h"
+#include "tests/support/TestParamSets.h"
 
 namespace {
 
@@ -318,46 +319,21 @@ TEST_F(BaseWindowTest, VoltCalibButtonAndEditShowAndHideTogether) {
     EXPECT_TRUE(window.Control(1181)->isHidden());
 }
 
-BaseParamSet SampleSet() {
-    BaseParamSet set;
-    set.m_combo_main_com_mode = 1;
-    set.m_combo_other_com_mode = 2;
-    set.m_combo_joystick_mode = 3;
-    set.m_check_netcard_switch = 1;
-    set.m_check_usbhid_switch = 0;
-    set.m_edit_base_aux_com_baud = 115200;
-    set.m_edit_rover_aux_com_baud = -57600;
-    set.m_combo_radio_type = 1;
-    set.m_self_ip_addr = 0xC0A8010A;  // 192.168.1.10
-    set.m_dest_ip_addr = 0xC0A80114;  // 192.168.1.20
-    for (int r = 0; r < 16; ++r) {
-        const auto i = static_cast<size_t>(r);
-        set.m_combo_sbus_ch_map[i] = 15 - r;
-        set.m_check_sbus_ch_rev[i] = r % 2;
-        set.m_edit_sbus_ch_min_pct[i] = 9 * r;
-        set.m_edit_sbus_ch_max_pct[i] = 150 - r;
-        set.m_edit_sbus_ch_trim_pct[i] = r - 8;
-        set.m_check_sbus_failsafe_flag[i] = r % 3 == 0 ? 1 : 0;
-        set.m_edit_sbus_failsafe_data_pct[i] = -150 + 20 * r;
-    }
-    return set;
-}
-
 TEST_F(BaseWindowTest, ShownSetIsCollectedBackWithoutCountingAsAUserChange) {
-    const BaseParamSet set = SampleSet();
+    const BaseParamSet set = test_sets::DistinctBaseParamSet();
     window.ShowParamSet(set, 9500);
     EXPECT_TRUE(events.paramChanged.empty());
 
     EXPECT_EQ(Edit(1181)->text(), "9500");
     EXPECT_EQ(Edit(1182)->text(), "115200");
-    EXPECT_EQ(Edit(1275)->text(), "-57600");
-    EXPECT_EQ(Edit(kGrid[3][kNegative])->text(), "27");
+    EXPECT_EQ(Edit(1275)->text(), "57600");
+    EXPECT_EQ(Edit(kGrid[3][kNegative])->text(), "103");
     EXPECT_EQ(Edit(kGrid[15][kPositive])->text(), "135");
     EXPECT_EQ(Edit(kGrid[0][kTrim])->text(), "-8");
     EXPECT_EQ(Edit(kGrid[0][kFailsafeValue])->text(), "-150");
     EXPECT_EQ(window.ControlText(1276), "192.168.1.10");
     EXPECT_EQ(Combo(1012)->currentText(), Q("反日"));
-    EXPECT_EQ(Combo(kGrid[0][kSource])->currentText(), "Y12");
+    EXPECT_EQ(Combo(kGrid[15][kSource])->currentText(), "Y12");
     EXPECT_TRUE(Check(1268)->isChecked());
     EXPECT_TRUE(Check(kGrid[1][kReverse])->isChecked());
     EXPECT_FALSE(Check(kGrid[1][kFailsafeFlag])->isChecked());

@@ -14,6 +14,7 @@
 #include "RecordingWindowEvents.h"
 #include "platform/qt/IpAddressEdit.h"
 #include "rover/gui/CKivrelRoverPCDlg.h"
+#include "tests/support/TestParamSets.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(RoverWindowTest, EnableCommandCtrlsSwitchesExactlyTheParameterGroup) {
 }
 
 TEST_F(RoverWindowTest, ParameterSetShowsAndCollectsWithoutAnUpload) {
-    const RoverParams params{1, 0xC0A8010A, 0xC0A80114};
+    const RoverParams params = test_sets::DistinctRoverParams();
     window.ShowParamSet(params);
     EXPECT_EQ(events.radioTypeChanges, 0);
     EXPECT_EQ(Combo(1265)->currentText(), "CX670X");

@@ -5,12 +5,13 @@
 #include "rover/core/RoverParamFile.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestParamSets.h"
 
 namespace {
 
 TEST(RoverParamFileTest, NewFileHoldsTheThreeKeysInOrder) {
     TempDir dir;
-    ASSERT_TRUE(WriteParamFile(dir / "r.kvlr", RoverParams{1, 0xC0A8010A, 0xC0A80114}));
+    ASSERT_TRUE(WriteParamFile(dir / "r.kvlr", test_sets::DistinctRoverParams()));
     EXPECT_EQ(ReadFileBytes(dir / "r.kvlr"),
               "[Param]\r\nm_combo_radio_type=1\r\nm_self_ip_addr=C0A8010A\r\nm_dest_ip_addr=C0A80114\r\n");
 }
@@ -67,7 +68,7 @@ TEST(RoverParamFileTest, SavingKeepsOtherSectionsAndKeys) {
     TempDir dir;
     WriteFileBytes(dir / "r.kvlr",
                    "[Info]\r\nnote=x\r\n[Param]\r\nextra=1\r\nm_self_ip_addr=00000000\r\n\r\n[Tail]\r\nt=2");
-    ASSERT_TRUE(WriteParamFile(dir / "r.kvlr", RoverParams{1, 0xC0A8010A, 0xC0A80114}));
+    ASSERT_TRUE(WriteParamFile(dir / "r.kvlr", test_sets::DistinctRoverParams()));
     EXPECT_EQ(ReadFileBytes(dir / "r.kvlr"),
               "[Info]\r\nnote=x\r\n[Param]\r\nextra=1\r\nm_self_ip_addr=C0A8010A\r\nm_combo_radio_type=1\r\n"
               "m_dest_ip_addr=C0A80114\r\n\r\n[Tail]\r\nt=2");

@@ -1,7 +1,6 @@
 // The user's actions without a device: resets, upload triggers, connect failure, parameter files.
 #include <gtest/gtest.h>
 
-#include "rover/core/RoverControlIds.h"
 #include "tests/rover_engine/RoverEngineFixture.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestFrames.h"
@@ -36,22 +35,10 @@ TEST_F(RoverActionsTest, ResetQuestions) {
         bool groupEnabled;
     };
     const Case cases[] = {
-        {rover_id::kResetParams,
-         true,
-         "重置参数",
-         "确定要重置参数吗？",
-         0x01,
-         {{kBlack, "正在重置参数..."}},
-         true},
-        {rover_id::kResetVideo,
-         true,
-         "重置图传",
-         "确定要重置图传吗？",
-         0x02,
-         {{kBlack, "正在重置图传..."}},
-         false},
-        {rover_id::kResetParams, false, "重置参数", "确定要重置参数吗？", 0x00, {}, true},
-        {rover_id::kResetVideo, false, "重置图传", "确定要重置图传吗？", 0x00, {}, true},
+        {1012, true, "重置参数", "确定要重置参数吗？", 0x01, {{kBlack, "正在重置参数..."}}, true},
+        {1011, true, "重置图传", "确定要重置图传吗？", 0x02, {{kBlack, "正在重置图传..."}}, false},
+        {1012, false, "重置参数", "确定要重置参数吗？", 0x00, {}, true},
+        {1011, false, "重置图传", "确定要重置图传吗？", 0x00, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.title << (c.yes ? " yes" : " no"));
@@ -92,14 +79,14 @@ TEST_F(RoverActionsTest, ConnectWithoutAPortFailsAndClearsTheStatusValues) {
     Feed(SealedRoverReply(0x00, 0x21, {2, 15, 0x05}));
     ASSERT_EQ(view.errorCode.text, "[0x05]");
 
-    engine->OnButtonClicked(rover_id::kConnect);
+    engine->OnButtonClicked(1002);
 
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "串口打开失败!"}));
     // The fixed text stays; its tooltip says why.
     EXPECT_EQ(view.statusToolTip, "no port is selected; kivrel-ports lists the ports present");
-    EXPECT_EQ(view.Text(rover_id::kConnect), "连接设备");
-    EXPECT_EQ(view.Text(rover_id::kHardwareVersion), "");
-    EXPECT_EQ(view.Text(rover_id::kFirmwareVersion), "");
+    EXPECT_EQ(view.Text(1002), "连接设备");
+    EXPECT_EQ(view.Text(1164), "");
+    EXPECT_EQ(view.Text(1163), "");
     EXPECT_EQ(view.errorCode, (StatusText{kBlack, ""}));
     EXPECT_EQ(engine->Page(), 0x21);
     // The tooltip still describes the last status page taken.
@@ -112,14 +99,14 @@ TEST_F(RoverActionsTest, OpenParamFileFillsTheControlsOnly) {
         path, "[Param]\r\nm_combo_radio_type= 1\r\nm_self_ip_addr=c0a8010a\r\nm_dest_ip_addr=0xC0A80114\r\n");
     view.openFileAnswer = path;
 
-    engine->OnButtonClicked(rover_id::kOpenParamFile);
+    engine->OnButtonClicked(1013);
 
     EXPECT_EQ(view.shownParamSets.back(), (RoverParams{1, 0xC0A8010A, 0xC0A80114}));
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "参数文件打开成功"}));
     EXPECT_EQ(engine->Page(), 0x21) << "nothing is sent until the next upload";
 
     view.openFileAnswer.reset();
-    engine->OnButtonClicked(rover_id::kOpenParamFile);
+    engine->OnButtonClicked(1013);
     EXPECT_EQ(view.FileDialogNames(), (std::vector<std::string>{"", "field.kvlr"}));
 }
 
@@ -129,7 +116,7 @@ TEST_F(RoverActionsTest, SaveWritesTheControlsAsTheyStand) {
     view.saveFileAnswer = path;
     const size_t textsBefore = view.statusTexts.size();
 
-    engine->OnButtonClicked(rover_id::kSaveParamFile);
+    engine->OnButtonClicked(1014);
 
     EXPECT_EQ(ReadFileBytes(path),
               "[Param]\r\nm_combo_radio_type=0\r\nm_self_ip_addr=0A000002\r\nm_dest_ip_addr=0A000001\r\n");
@@ -144,9 +131,9 @@ TEST_F(RoverActionsTest, NoSelectionLoadsAndSavesAsMinusOne) {
     view.openFileAnswer = path;
     view.saveFileAnswer = dir / "again.kvlr";
 
-    engine->OnButtonClicked(rover_id::kOpenParamFile);
+    engine->OnButtonClicked(1013);
     ASSERT_EQ(view.paramControls.m_combo_radio_type, -1);
-    engine->OnButtonClicked(rover_id::kSaveParamFile);
+    engine->OnButtonClicked(1014);
 
     EXPECT_NE(ReadFileBytes(dir / "again.kvlr").find("m_combo_radio_type=-1\r\n"), std::string::npos);
 }
@@ -155,7 +142,7 @@ TEST_F(RoverActionsTest, OpenThatCannotBeReadIsReportedInRedAndChangesNothing) {
     const size_t shownBefore = view.shownParamSets.size();
     view.openFileAnswer = dir / "gone.kvlr";
 
-    engine->OnButtonClicked(rover_id::kOpenParamFile);
+    engine->OnButtonClicked(1013);
 
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "参数文件打开失败!"}));
     EXPECT_EQ(view.shownParamSets.size(), shownBefore);
@@ -164,14 +151,14 @@ TEST_F(RoverActionsTest, OpenThatCannotBeReadIsReportedInRedAndChangesNothing) {
 TEST_F(RoverActionsTest, SaveThatCannotBeWrittenIsReportedInRed) {
     view.saveFileAnswer = dir / "no such folder" / "set.kvlr";
 
-    engine->OnButtonClicked(rover_id::kSaveParamFile);
+    engine->OnButtonClicked(1014);
 
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "参数文件保存失败!"}));
     EXPECT_FALSE(std::filesystem::exists(dir / "no such folder"));
 
     // A later save that works must not be left reading as the failure.
     view.saveFileAnswer = dir / "set.kvlr";
-    engine->OnButtonClicked(rover_id::kSaveParamFile);
+    engine->OnButtonClicked(1014);
     EXPECT_TRUE(std::filesystem::exists(dir / "set.kvlr"));
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
 }
@@ -180,8 +167,8 @@ TEST_F(RoverActionsTest, CancelledFileDialogsChangeNothing) {
     const size_t textsBefore = view.statusTexts.size();
     const size_t setsBefore = view.shownParamSets.size();
 
-    engine->OnButtonClicked(rover_id::kOpenParamFile);
-    engine->OnButtonClicked(rover_id::kSaveParamFile);
+    engine->OnButtonClicked(1013);
+    engine->OnButtonClicked(1014);
 
     EXPECT_EQ(view.statusTexts.size(), textsBefore);
     EXPECT_EQ(view.shownParamSets.size(), setsBefore);

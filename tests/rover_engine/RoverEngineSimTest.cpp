@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "rover/core/RoverControlIds.h"
 #include "sim/lib/SimulatedDevice.h"
 #include "tests/rover_engine/RoverEngineFixture.h"
 
@@ -55,8 +54,8 @@ protected:
     // Connect and wait for the parameter download that follows.
     void ConnectAndDownload() {
         view.statusTexts.clear();
-        engine->OnButtonClicked(rover_id::kConnect);
-        ASSERT_EQ(view.Text(rover_id::kConnect), "断开设备");
+        engine->OnButtonClicked(1002);
+        ASSERT_EQ(view.Text(1002), "断开设备");
         ASSERT_TRUE(engine->IsPortOpen());
         ASSERT_TRUE(owner.PumpUntil([&] { return Shown({kBlack, "参数下载成功"}); }));
     }
@@ -68,21 +67,21 @@ TEST_F(RoverSimTest, ConnectDownloadsTheSetThenPollsTheStatus) {
     StartEngine();
     ASSERT_EQ(engine->ComNumber(), sim.ComNumber());
 
-    engine->OnButtonClicked(rover_id::kConnect);
+    engine->OnButtonClicked(1002);
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在连接设备....."}));
-    EXPECT_EQ(view.Text(rover_id::kConnect), "断开设备");
+    EXPECT_EQ(view.Text(1002), "断开设备");
     ASSERT_TRUE(owner.PumpUntil([&] { return Shown({kBlack, "参数下载成功"}); }));
     EXPECT_EQ(view.shownParamSets.back(), (RoverParams{1, 0xC0A8010A, 0xC0A80114}));
     EXPECT_EQ(view.commandCtrlsEnabled, true);
 
-    ASSERT_TRUE(owner.PumpUntil([&] { return view.Text(rover_id::kHardwareVersion) == "[2]"; }));
-    EXPECT_EQ(view.Text(rover_id::kFirmwareVersion), "[1.5]");
+    ASSERT_TRUE(owner.PumpUntil([&] { return view.Text(1164) == "[2]"; }));
+    EXPECT_EQ(view.Text(1163), "[1.5]");
     EXPECT_EQ(view.errorCode, (StatusText{kRed, "[0x05]"}));
     EXPECT_EQ(engine->ErrorTooltipText(), "晶振错误[LED1]\r\n图传错误[LED3]\r\n");
 
     sim.Rover()->SetStatus({2, 16, 0x00});
     ASSERT_TRUE(owner.PumpUntil([&] { return view.errorCode == StatusText{kBlack, "[0x00]"}; }));
-    EXPECT_EQ(view.Text(rover_id::kFirmwareVersion), "[1.6]");
+    EXPECT_EQ(view.Text(1163), "[1.6]");
     EXPECT_EQ(engine->ErrorTooltipText(), "无硬件错误");
     EXPECT_EQ(sim.Log().PageCount(0x01), 0u) << "polling never writes the rover's set";
 }
@@ -128,16 +127,16 @@ TEST_F(RoverSimTest, ResetsWithTheirResults) {
         bool groupEnabled;
     };
     const Case cases[] = {
-        {rover_id::kResetParams,
+        {1012,
          false,
          {{kBlack, "正在重置参数..."},
           {kBlack, "参数重置成功"},
           {kBlack, "正在下载参数..."},
           {kBlack, "参数下载成功"}},
          true},
-        {rover_id::kResetParams, true, {{kBlack, "正在重置参数..."}, {kRed, "参数重置失败"}}, true},
-        {rover_id::kResetVideo, false, {{kBlack, "正在重置图传..."}, {kBlack, "图传重置成功"}}, true},
-        {rover_id::kResetVideo, true, {{kBlack, "正在重置图传..."}, {kRed, "图传重置失败"}}, true},
+        {1012, true, {{kBlack, "正在重置参数..."}, {kRed, "参数重置失败"}}, true},
+        {1011, false, {{kBlack, "正在重置图传..."}, {kBlack, "图传重置成功"}}, true},
+        {1011, true, {{kBlack, "正在重置图传..."}, {kRed, "图传重置失败"}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texts.back().text);
@@ -146,7 +145,7 @@ TEST_F(RoverSimTest, ResetsWithTheirResults) {
         StartEngine();
         ConnectAndDownload();
         view.statusTexts.clear();
-        const uint8_t command = c.button == rover_id::kResetParams ? 0x01 : 0x02;
+        const uint8_t command = c.button == 1012 ? 0x01 : 0x02;
         if (c.fails) sim.Device().ScriptCommandFailures(command, 1);
 
         view.yesNoAnswers.push_back(true);  // the question is answered Yes
@@ -156,7 +155,7 @@ TEST_F(RoverSimTest, ResetsWithTheirResults) {
         EXPECT_TRUE(ContainsInOrder(view.statusTexts, c.texts));
         EXPECT_EQ(engine->Command(), 0x00);
         EXPECT_EQ(view.commandCtrlsEnabled, c.groupEnabled);
-        if (c.button == rover_id::kResetParams && !c.fails) {
+        if (c.button == 1012 && !c.fails) {
             // The rover's factory set, read again: LC6600, 192.168.1.11, 192.168.1.10.
             EXPECT_EQ(view.shownParamSets.back(), (RoverParams{0, 0xC0A8010B, 0xC0A8010A}));
         }
@@ -182,10 +181,10 @@ TEST_F(RoverSimTest, UploadAskedWhileDisconnectedIsReplacedByADownloadAtConnect)
 TEST_F(RoverSimTest, ResetConfirmedWhileDisconnectedGoesOutAtConnect) {
     StartEngine();
     view.yesNoAnswers.push_back(true);  // the question is answered Yes
-    engine->OnButtonClicked(rover_id::kResetVideo);
+    engine->OnButtonClicked(1011);
     ASSERT_EQ(engine->Command(), 0x02);
 
-    engine->OnButtonClicked(rover_id::kConnect);
+    engine->OnButtonClicked(1002);
 
     ASSERT_TRUE(owner.PumpUntil([&] { return Shown({kBlack, "图传重置成功"}); }));
     EXPECT_EQ(engine->Command(), 0x00);
@@ -195,21 +194,21 @@ TEST_F(RoverSimTest, SilentRoverKeepsTheConnectTextAndDisconnectResetsTheLink) {
     sim.Faults().SetSilent(true);
     StartEngine();
     view.yesNoAnswers.push_back(true);  // the question is answered Yes
-    engine->OnButtonClicked(rover_id::kResetParams);
-    engine->OnButtonClicked(rover_id::kConnect);
+    engine->OnButtonClicked(1012);
+    engine->OnButtonClicked(1002);
 
     // The question is repeated every tick without end.
     ASSERT_TRUE(sim.Log().WaitForPageCount(0x11, 3, kWait));
     EXPECT_EQ(sim.Log().LastRequestOfPage(0x11),
               (std::vector<uint8_t>{0xA6, 0xB1, 0x01, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC4, 0x1D}));
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在连接设备....."}));
-    EXPECT_EQ(view.Text(rover_id::kConnect), "断开设备");
+    EXPECT_EQ(view.Text(1002), "断开设备");
 
-    engine->OnButtonClicked(rover_id::kConnect);
+    engine->OnButtonClicked(1002);
 
     EXPECT_FALSE(engine->IsPortOpen());
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
-    EXPECT_EQ(view.Text(rover_id::kConnect), "连接设备");
+    EXPECT_EQ(view.Text(1002), "连接设备");
     EXPECT_EQ(engine->Command(), 0x00);
     EXPECT_EQ(engine->Page(), 0x11);
     EXPECT_EQ(view.commandCtrlsEnabled, false);
@@ -226,7 +225,7 @@ TEST_F(RoverSimTest, ChangingThePortWhileConnectedDisconnectsAtOnce) {
 
     EXPECT_FALSE(engine->IsPortOpen());
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
-    EXPECT_EQ(view.Text(rover_id::kConnect), "连接设备");
+    EXPECT_EQ(view.Text(1002), "连接设备");
     EXPECT_EQ(engine->ComNumber(), 5);
     EXPECT_EQ(view.commandCtrlsEnabled, true) << "the group keeps its state until the next connect";
     EXPECT_EQ(engine->Page(), 0x21);
@@ -249,10 +248,10 @@ TEST_F(RoverSimTest, UnpluggedRoverReportsOneWriteErrorAndTheNextClickDisconnect
     EXPECT_EQ(boxes[0].text.rfind("WriteFile() Failed with the following error:\r\n", 0), 0u)
         << boxes[0].text;
     EXPECT_FALSE(engine->IsPortOpen());
-    EXPECT_EQ(view.Text(rover_id::kConnect), "断开设备");
+    EXPECT_EQ(view.Text(1002), "断开设备");
 
-    engine->OnButtonClicked(rover_id::kConnect);
-    EXPECT_EQ(view.Text(rover_id::kConnect), "连接设备");
+    engine->OnButtonClicked(1002);
+    EXPECT_EQ(view.Text(1002), "连接设备");
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
     EXPECT_EQ(engine->Page(), 0x11);
     EXPECT_EQ(owner.ErrorBoxes().size(), 1u);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/Profile.h"
-#include "rover/core/RoverControlIds.h"
 #include "tests/rover_engine/RoverEngineFixture.h"
 #include "tests/support/FileBytes.h"
 
@@ -128,7 +127,7 @@ TEST_F(RoverPortSettingsTest, ChangingThePortWhileDisconnectedOnlyTakesTheNewNum
     EXPECT_EQ(engine->ComNumber(), 3);
     EXPECT_EQ(engine->ComIndex(), 1);
     EXPECT_EQ(view.statusTexts.size(), textsBefore);
-    EXPECT_EQ(view.Text(rover_id::kConnect), "连接设备");
+    EXPECT_EQ(view.Text(1002), "连接设备");
 }
 
 TEST_F(RoverPortSettingsTest, NoPortsMeansNoSelectionAndAFailedConnect) {
@@ -138,10 +137,10 @@ TEST_F(RoverPortSettingsTest, NoPortsMeansNoSelectionAndAFailedConnect) {
     EXPECT_TRUE(view.portEntries.empty());
     EXPECT_EQ(engine->ComNumber(), 0);
 
-    engine->OnButtonClicked(rover_id::kConnect);
+    engine->OnButtonClicked(1002);
 
     EXPECT_EQ(view.LastStatus(), (StatusText{0x0000FF, "串口打开失败!"}));
-    EXPECT_EQ(view.Text(rover_id::kConnect), "连接设备");
+    EXPECT_EQ(view.Text(1002), "连接设备");
 }
 
 }  // namespace

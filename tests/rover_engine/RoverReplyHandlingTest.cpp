@@ -1,7 +1,6 @@
 // How the engine reacts to each reply frame: command results, page echoes, broken frames.
 #include <gtest/gtest.h>
 
-#include "rover/core/RoverControlIds.h"
 #include "tests/rover_engine/RoverEngineFixture.h"
 #include "tests/support/TestFrames.h"
 
@@ -30,7 +29,7 @@ TEST_F(RoverReplyTest, StartsAskingForTheParameterPageWithTheGroupDisabled) {
     EXPECT_EQ(engine->Page(), 0x11);
     EXPECT_EQ(engine->Command(), 0x00);
     EXPECT_EQ(view.commandCtrlsEnabled, false);
-    EXPECT_EQ(view.Text(rover_id::kConnect), "连接设备");
+    EXPECT_EQ(view.Text(1002), "连接设备");
     EXPECT_TRUE(view.statusTexts.empty());
 }
 
@@ -84,8 +83,8 @@ TEST_F(RoverReplyTest, StatusPageShowsVersionsAndErrorCode) {
         Feed(SealedRoverReply(
             0x00, 0x21,
             {c.bytes4to6[0], c.bytes4to6[1], c.bytes4to6[2], 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
-        EXPECT_EQ(view.Text(rover_id::kHardwareVersion), c.hardware);
-        EXPECT_EQ(view.Text(rover_id::kFirmwareVersion), c.firmware);
+        EXPECT_EQ(view.Text(1164), c.hardware);
+        EXPECT_EQ(view.Text(1163), c.firmware);
         EXPECT_EQ(view.errorCode, (StatusText{c.errorColor, c.errorCode}));
         EXPECT_EQ(engine->ErrorTooltipText(), c.tooltip);
         EXPECT_EQ(engine->Page(), 0x21);
@@ -118,8 +117,8 @@ TEST_F(RoverReplyTest, CommandResults) {
         view = RecordingRoverView{};
         StartEngine();
         Download();
-        view.yesNoAnswers.push_back(true);               // the question is answered Yes
-        engine->OnButtonClicked(rover_id::kResetVideo);  // pending command 0x02, group disabled
+        view.yesNoAnswers.push_back(true);  // the question is answered Yes
+        engine->OnButtonClicked(1011);      // pending command 0x02, group disabled
         const size_t textsBefore = view.statusTexts.size();
 
         Feed(SealedRoverReply(c.result, 0x00));  // a page never asked for: only the result counts
@@ -138,7 +137,7 @@ TEST_F(RoverReplyTest, PageEchoIsJudgedAfterTheResult) {
     // reply is taken and an echo of 0x21 is not.
     Download();
     Feed(SealedRoverReply(0x01, 0x21, {7, 23, 0x01}));
-    EXPECT_EQ(view.Text(rover_id::kHardwareVersion), "");
+    EXPECT_EQ(view.Text(1164), "");
     EXPECT_EQ(engine->Page(), 0x11);
 
     Feed(SealedRoverReply(0x01, 0x11, kParamPage));
@@ -168,7 +167,7 @@ TEST_F(RoverReplyTest, EchoOfAnotherPageIsIgnored) {
         EXPECT_EQ(view.statusTexts.size(), textsBefore);
         EXPECT_TRUE(view.shownParamSets.empty());
         EXPECT_EQ(view.commandCtrlsEnabled, false);
-        EXPECT_EQ(view.Text(rover_id::kHardwareVersion), "");
+        EXPECT_EQ(view.Text(1164), "");
     }
 }
 
@@ -185,7 +184,7 @@ TEST_F(RoverReplyTest, BrokenFramesChangeNothing) {
     longFrame.push_back(0x00);
 
     view.yesNoAnswers.push_back(true);  // the question is answered Yes
-    engine->OnButtonClicked(rover_id::kResetVideo);
+    engine->OnButtonClicked(1011);
     const size_t textsBefore = view.statusTexts.size();
     for (const auto& frame :
          {badCrc, badPayload, swappedCrc, shortFrame, longFrame, std::vector<uint8_t>{}}) {

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-// A pseudo-terminal standing in for a serial device: the program opens SlavePath() as its port,
-// the test plays the device on the master side. The pair keeps one slave descriptor of its own, so
-// that the program closing and reopening its port does not look like a hang-up. Closing the master
-// is unplugging the device. Throws std::system_error when the system gives no pseudo-terminal.
+#include "sim/lib/SimPtyPort.h"
+
+// A pseudo-terminal standing in for a serial device, the simulator's own, with the test playing the
+// device on the master side: the program opens SlavePath() as its port. Closing the master is
+// unplugging the device. Throws std::runtime_error when the system gives no pseudo-terminal.
 class PtyPair {
 public:
     PtyPair();
@@ -17,9 +18,9 @@ public:
     PtyPair& operator=(const PtyPair&) = delete;
 
     /// The device path the program opens, e.g. /dev/pts/4.
-    const std::string& SlavePath() const { return m_slavePath; }
+    const std::string& SlavePath() const { return m_port.SlavePath(); }
     /// The device side (non-blocking), -1 after CloseMaster.
-    int Master() const { return m_master; }
+    int Master() const { return m_port.MasterFd(); }
     /// Unplugs the device: the program's reads end and its writes fail.
     void CloseMaster();
 
@@ -31,7 +32,5 @@ public:
                                          std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 private:
-    int m_master = -1;
-    int m_slave = -1;
-    std::string m_slavePath;
+    SimPtyPort m_port;
 };
