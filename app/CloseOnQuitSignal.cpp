@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <cerrno>
 
-#include "platform/qt/TemplateDialog.h"
+#include "platform/qt/DialogWindow.h"
 
-CloseOnQuitSignal::CloseOnQuitSignal(TemplateDialog& window)
+CloseOnQuitSignal::CloseOnQuitSignal(DialogWindow& window)
     : m_window(window), m_windowLoopLevel(QThread::currentThread()->loopLevel() + 1) {
     if (pipe2(m_pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
         m_pipe = {-1, -1};

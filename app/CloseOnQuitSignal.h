@@ -6,7 +6,7 @@
 #include <memory>
 
 class QSocketNotifier;
-class TemplateDialog;
+class DialogWindow;
 
 /// Turns a request to quit from outside (SIGTERM from the session or `kill`, SIGINT from Ctrl+C in a
 /// terminal) into an unattended close of the window, so the program saves its settings and stops
@@ -15,7 +15,7 @@ class TemplateDialog;
 /// signals end the program at once.
 class CloseOnQuitSignal {
 public:
-    explicit CloseOnQuitSignal(TemplateDialog& window);
+    explicit CloseOnQuitSignal(DialogWindow& window);
     ~CloseOnQuitSignal();
     CloseOnQuitSignal(const CloseOnQuitSignal&) = delete;
     CloseOnQuitSignal& operator=(const CloseOnQuitSignal&) = delete;
@@ -30,7 +30,7 @@ private:
 
     static inline std::atomic<int> s_writeFd{-1};
 
-    TemplateDialog& m_window;
+    DialogWindow& m_window;
     const int m_windowLoopLevel;
     std::array<int, 2> m_pipe{-1, -1};
     std::unique_ptr<QSocketNotifier> m_notifier;

@@ -15,7 +15,7 @@ const QColor kStatusBackground(230, 220, 240);
 
 ConfiguratorDialog::ConfiguratorDialog(const DialogTemplate& dialogTemplate, ConfiguratorLayout layout,
                                        QWidget* parent)
-    : TemplateDialog(dialogTemplate, parent),
+    : DialogWindow(dialogTemplate, parent),
       m_layout(std::move(layout)),
       m_messagePoster(this,
                       [this](uint32_t message, std::vector<uint8_t> block) {

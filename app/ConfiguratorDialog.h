@@ -6,8 +6,8 @@
 #include "app/ApplicationIcon.h"
 #include "platform/ConfiguratorView.h"
 #include "platform/WindowEvents.h"
+#include "platform/qt/DialogWindow.h"
 #include "platform/qt/QtMessagePoster.h"
-#include "platform/qt/TemplateDialog.h"
 
 class CProgressBar;
 
@@ -25,7 +25,7 @@ struct ConfiguratorLayout {
 // dialogs as the common view, and the forwarding of keys, posted blocks and the close to the
 // program logic. Each program's window adds its own controls and events. Window thread, except
 // where IOwnerWindow and IMessagePoster say otherwise.
-class ConfiguratorDialog : public TemplateDialog, public virtual IConfiguratorView {
+class ConfiguratorDialog : public DialogWindow, public virtual IConfiguratorView {
 public:
     ConfiguratorDialog(const DialogTemplate& dialogTemplate, ConfiguratorLayout layout, QWidget* parent);
 

@@ -25,10 +25,11 @@ function(kivrel_library target folder)
   target_link_libraries(${target} PUBLIC kivrel_settings ${ARG_LINK})
 endfunction()
 
-# kivrel_test(<target> <folder> [LINK <deps>...]): one GoogleTest executable per library,
-# every test registered with CTest.
+# kivrel_test(<target> <folder> [UMOCKDEV] [LINK <deps>...]): one GoogleTest executable per
+# library, every test registered with CTest. UMOCKDEV runs the tests (and their listing) under
+# umockdev's preload library, for tests that talk to the emulated USB gamepad with libusb.
 function(kivrel_test target folder)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "UMOCKDEV" "" "LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -37,5 +38,8 @@ function(kivrel_test target folder)
   add_executable(${target} ${sources} ${headers})
   target_link_libraries(${target} PRIVATE kivrel_settings ${ARG_LINK})
   target_compile_definitions(${target} PRIVATE KIVREL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  if(ARG_UMOCKDEV)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/umockdev-test)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
 endfunction()

@@ -10,7 +10,7 @@ void DrawGdiRectangle(QPainter& painter, const QRect& rect, const QColor& color)
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(color);
     if (rect.width() < 2 || rect.height() < 2) {
-        // Too thin for a 2-pixel outline: the pen alone covers it.
+        // Too thin for a 2-pixel outline: the brush alone fills it, with no pen.
         painter.setPen(Qt::NoPen);
         painter.drawRect(rect);
     } else {

@@ -5,7 +5,7 @@
 #include <climits>
 #include <string_view>
 
-#include "platform/Profile.h"
+#include "platform/ProfileSnapshot.h"
 #include "platform/TextToNumber.h"
 #include "platform/UsbId.h"
 
@@ -29,23 +29,21 @@ int PortNumberOfSection(std::string_view section) {
 }  // namespace
 
 PortMap ReadPortMap(const std::filesystem::path& file) {
+    const platform::ProfileSnapshot profile(file);
     PortMap map;
-    map.m_bAutomatic =
-        platform::DecimalToInt(platform::GetPrivateProfileString("Ports", "Automatic", "1", file)) != 0;
-    for (const std::string& section : platform::GetPrivateProfileSectionNames(file)) {
+    map.m_bAutomatic = platform::DecimalToInt(profile.Value("Ports", "Automatic", "1")) != 0;
+    for (const std::string& section : profile.SectionNames()) {
         PortMapEntry entry;
         entry.m_nPort = PortNumberOfSection(section);
         if (entry.m_nPort <= 0) continue;
         const bool taken = std::any_of(map.m_ports.begin(), map.m_ports.end(),
                                        [&](const PortMapEntry& e) { return e.m_nPort == entry.m_nPort; });
         if (taken) continue;
-        entry.m_strDevicePath = platform::GetPrivateProfileString(section, "device", "", file);
+        entry.m_strDevicePath = profile.Value(section, "device", "");
         if (entry.m_strDevicePath.empty()) continue;
-        entry.m_strVid =
-            platform::NormalizeUsbId(platform::GetPrivateProfileString(section, "vid", "", file));
-        entry.m_strPid =
-            platform::NormalizeUsbId(platform::GetPrivateProfileString(section, "pid", "", file));
-        entry.m_strDeviceDesc = platform::GetPrivateProfileString(section, "description", "", file);
+        entry.m_strVid = platform::NormalizeUsbId(profile.Value(section, "vid", ""));
+        entry.m_strPid = platform::NormalizeUsbId(profile.Value(section, "pid", ""));
+        entry.m_strDeviceDesc = profile.Value(section, "description", "");
         map.m_ports.push_back(std::move(entry));
     }
     return map;

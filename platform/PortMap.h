@@ -20,7 +20,8 @@ struct PortMap {
     std::vector<PortMapEntry> m_ports;  // file order; each COM number once
 };
 
-/// Any thread. The map in file; a missing or unreadable file gives no entries and automatic ports.
+/// Any thread. The map in file, from one reading of it; a missing or unreadable file (also one that is
+/// not a regular file or far too large) gives no entries and automatic ports.
 /// Sections that are not COM<n> with n >= 1, or that name no device, are left out; of two sections
 /// with the same number the first counts.
 PortMap ReadPortMap(const std::filesystem::path& file);

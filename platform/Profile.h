@@ -8,6 +8,8 @@
 
 // Stand-ins for the private-profile (INI) calls: section and key names match without regard
 // to case and surrounding white space, values come back trimmed and cut to 259 characters.
+// A file that is not a regular file, or is far too large (see ReadWholeFile), reads as missing and
+// is never written. A loader that wants many values reads the file once through ProfileSnapshot.
 namespace platform {
 
 constexpr size_t kProfileValueMax = 259;
@@ -17,7 +19,8 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
                                     const std::filesystem::path& file);
 
 /// Any thread. Sets key=value in section of file, creating file and section as needed and keeping
-/// every other line. Writes through a temporary file and a rename, so the file is never half written.
+/// every other line. Writes through a temporary file and a rename, so the file is never half written
+/// (see ReplaceWholeFile), under a lock that keeps other processes' writes of the file out.
 /// Returns false when the file could not be written (the old file then stays as it was), and
 /// writes nothing when a name or the value would break the line structure (a line break or NUL
 /// anywhere, '=' in a key, ']' in a section, an empty name, a key starting with ';' or '[').

@@ -46,6 +46,21 @@ std::string_view TrimProfileBlanks(std::string_view text) {
     return text;
 }
 
+bool HasLineBreakOrNul(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != text.npos;
+}
+
+bool IsUsableProfileSection(std::string_view section) {
+    return !TrimProfileBlanks(section).empty() && !HasLineBreakOrNul(section) &&
+           section.find(']') == section.npos;
+}
+
+bool IsUsableProfileKey(std::string_view key) {
+    const std::string_view name = TrimProfileBlanks(key);
+    return !name.empty() && name.front() != ';' && name.front() != '[' && !HasLineBreakOrNul(key) &&
+           key.find('=') == key.npos;
+}
+
 ProfileDocument::ProfileDocument(std::string_view bytes) {
     while (!bytes.empty()) {
         const size_t newline = bytes.find('\n');

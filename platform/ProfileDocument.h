@@ -10,6 +10,14 @@ namespace platform {
 /// Text without the white space around it (space, tab, CR, LF, VT, FF).
 std::string_view TrimProfileBlanks(std::string_view text);
 
+/// A section name that can stand in a header line: not blank, no line break, NUL or ']'.
+bool IsUsableProfileSection(std::string_view section);
+/// A key name that can stand in a key line: not blank, not starting with ';' or '[', no line break,
+/// NUL or '='.
+bool IsUsableProfileKey(std::string_view key);
+/// Whether text holds a line break or NUL, which would split or cut its line.
+bool HasLineBreakOrNul(std::string_view text);
+
 // The lines of one INI file held in memory. Edits touch only the lines they must, so every other
 // byte (comments, unknown lines, binary junk, the line endings of the file) comes back unchanged.
 // Names match without regard to ASCII case and surrounding white space; only the first section of

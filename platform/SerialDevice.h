@@ -28,7 +28,8 @@ public:
     int Open(const std::string& path);
     /// Whether the device is a terminal with line settings at all (a mapped plain file is not).
     int CheckTerminal() const;
-    /// No other open of the device succeeds until Close.
+    /// No other open of the device succeeds until Close. A device that has no such flag at all
+    /// (ENOTTY) counts as done.
     int SetExclusive();
     int Configure(const SerialLineSettings& settings);
     /// Sets DTR and RTS as given. A device without modem lines (a pseudo-terminal) counts as done.

@@ -47,7 +47,12 @@ int SerialDevice::CheckTerminal() const {
     return ErrorOf(tcgetattr(m_fd, &tio));
 }
 
-int SerialDevice::SetExclusive() { return ErrorOf(ioctl(m_fd, TIOCEXCL)); }
+int SerialDevice::SetExclusive() {
+    // Under umockdev's preload library (kivrel-sim gamepad) a tty opened by path answers TIOCEXCL
+    // with ENOTTY although its line works: it is then used without the exclusive flag.
+    const int error = ErrorOf(ioctl(m_fd, TIOCEXCL));
+    return error == ENOTTY ? 0 : error;
+}
 
 int SerialDevice::Configure(const SerialLineSettings& settings) {
     speed_t speed = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -8,14 +9,26 @@ namespace platform {
 
 enum class FileReadResult { Read, Missing, Failed };
 
+/// Settings, port maps and parameter files are a few KiB; anything far larger is not one of them.
+constexpr size_t kWholeFileMaxBytes = 4 * 1024 * 1024;
+
 /// Any thread. Reads every byte of file into bytes. Missing when the file does not exist; Failed
-/// when it exists but cannot be read (a folder, no permission, an I/O error).
+/// when it exists but cannot be read: not a regular file once links are followed (a folder, a FIFO,
+/// a device), no permission, larger than kWholeFileMaxBytes, an I/O error. Never waits for a writer
+/// of a FIFO or for a device.
 FileReadResult ReadWholeFile(const std::filesystem::path& file, std::string& bytes);
+
+/// Any thread. The file that file finally names once symbolic links are followed.
+std::filesystem::path FollowLinks(std::filesystem::path file);
 
 /// Any thread. Replaces file with bytes through a temporary file in the same folder, flushed to
 /// disk and renamed over the original, so the file is either the old one or the new one, never
 /// half written. A symbolic link is written through, an existing file keeps its permission bits.
+/// An existing file that this process may not write is refused. When only the folder refuses the
+/// temporary file, an existing file is rewritten in place instead (and put back on failure).
+/// Hidden temporaries of this file left by processes that are gone are removed first.
 /// False on any failure; the old file then stays as it was and the temporary file is removed.
+/// Callers serialise writes of one file (the temporaries of this process count as in use).
 bool ReplaceWholeFile(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace platform

@@ -20,9 +20,11 @@ sim=$!
 trap 'kill -INT $sim 2>/dev/null; wait $sim 2>/dev/null' EXIT
 sleep 0.5
 mkdir -p build/demo && cd build/demo   # Setting.ini lands in the current directory
+# With the remote controller's USB gamepad emulated, so the gamepad viewer has a device.
+gamepad=(../sim/kivrel-sim gamepad --)
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  ../base/KivrelBaseMainPC
+  "${gamepad[@]}" ../base/KivrelBaseMainPC
 else
   echo "No display: running the window under Xvfb." >&2
-  xvfb-run -a -s '-screen 0 1280x800x24' ../base/KivrelBaseMainPC
+  xvfb-run -a -s '-screen 0 1280x800x24' "${gamepad[@]}" ../base/KivrelBaseMainPC
 fi

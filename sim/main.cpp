@@ -1,4 +1,4 @@
-// kivrel-sim: a simulated remote controller or rover on a pseudo-terminal.
+// kivrel-sim: a simulated remote controller, rover or bootloader on a pseudo-terminal.
 #include <signal.h>
 
 #include <cstdio>
@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/gamepad/GamepadLauncher.h"
+#include "sim/lib/SimBootCommand.h"
 #include "sim/lib/SimCommandLine.h"
 #include "sim/lib/SimulatedDevice.h"
 
@@ -27,6 +29,10 @@ void ApplyErrorBits(SimulatedDevice& sim, const SimCommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "boot") {
+        return RunSimBootCommand(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    if (argc > 1 && std::string(argv[1]) == "gamepad") return RunGamepadLauncher(argc, argv);
     SimCommandLine line;
     std::string error;
     if (!ParseSimCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, error)) {
@@ -57,6 +63,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "kivrel-sim: simulated %s on COM%d (%s) in %s; Ctrl+C ends it, SIGUSR1 unplugs it.\n", name,
                  sim.ComNumber(), sim.SlavePath().c_str(), sim.PortMapFile().c_str());
+    if (sim.SlaveMcuComNumber() != 0) {
+        std::fprintf(stderr, "kivrel-sim: its slave MCU on COM%d (%s).\n", sim.SlaveMcuComNumber(),
+                     sim.SlaveMcuPath().c_str());
+    }
 
     const timespec poll{0, 200'000'000};
     for (;;) {

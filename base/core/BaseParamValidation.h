@@ -10,9 +10,9 @@
 
 /// The texts of the 67 integer edits, in reading order.
 struct BaseEditTexts {
-    std::string voltCalib;     // 1181
-    std::string baseAuxBaud;   // 1182
-    std::string roverAuxBaud;  // 1275
+    std::string voltCalib;     // base_id::kVoltCalibEdit (1181)
+    std::string baseAuxBaud;   // base_id::kBaseAuxBaud (1182)
+    std::string roverAuxBaud;  // base_id::kRoverAuxBaud (1275)
     std::array<std::string, 16> minPct, maxPct, trimPct, failsafePct;
 };
 
@@ -21,7 +21,7 @@ struct ValidationFailure {
     int focusId = 0;      // the edit that gets the focus (its text selected)
 };
 
-/// What the voltage calibration edit 1181 holds before the user changes it.
+/// What the voltage calibration edit base_id::kVoltCalibEdit (1181) holds before the user changes it.
 inline constexpr int32_t kInitialVoltCalib = 12000;
 
 /// Reads the edits in order into voltCalib and set; fields read before a stop keep what was read.

@@ -63,15 +63,15 @@ std::optional<StatusText> BaseCommandResultText(uint8_t result);
 
 /// Status page 1 decoded into the texts of its controls.
 struct BaseStatusPage1 {
-    std::string hardwareVersion;  // 1164 "[%d][%d]"
-    std::string firmwareVersion;  // 1163 "[%d.%d][%d.%d]"
+    std::string hardwareVersion;  // base_id::kHardwareVersion (1164) "[%d][%d]"
+    std::string firmwareVersion;  // base_id::kFirmwareVersion (1163) "[%d.%d][%d.%d]"
     uint8_t errMaster = 0;
     uint8_t errSlave = 0;
-    std::string errorCode;  // 1270 "[0x%02X][0x%02X]"
+    std::string errorCode;  // base_id::kErrorCode (1270) "[0x%02X][0x%02X]"
     ColorRef errorColor = kColorBlack;
-    std::string chargeVoltage;   // 1166 "%.3f" volts
-    std::string batteryVoltage;  // 1165 "%.3f" volts
-    std::string linkQuality;     // 1183 "%d"
+    std::string chargeVoltage;   // base_id::kChargeVoltage (1166) "%.3f" volts
+    std::string batteryVoltage;  // base_id::kBatteryVoltage (1165) "%.3f" volts
+    std::string linkQuality;     // base_id::kLinkQuality (1183) "%d"
     uint16_t buttons = 0;
 };
 BaseStatusPage1 DecodeStatusPage1(const std::array<uint8_t, kBasePayloadLength>& payload);
@@ -79,7 +79,7 @@ BaseStatusPage1 DecodeStatusPage1(const std::array<uint8_t, kBasePayloadLength>&
 /// The 18 "%d" texts of status page 2, in the order of base_id::kStatusPage2.
 std::array<std::string, 18> DecodeStatusPage2(const std::array<uint8_t, kBasePayloadLength>& payload);
 
-/// The three-line button text of box 1289 ("X" set, "O" clear).
+/// The three-line button text of box base_id::kButtonStates (1289) ("X" set, "O" clear).
 std::string ButtonStateText(uint16_t buttons);
 
 /// The tooltip of the error-code box: "无硬件错误" when both bytes are 0, else the fault lines.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Profile.h"
+#include "platform/ProfileSnapshot.h"
 #include "platform/TextToNumber.h"
 
 namespace {
@@ -25,19 +26,18 @@ constexpr TextKey kTextKeys[] = {
 }  // namespace
 
 BaseSettings LoadBaseSettings(const std::filesystem::path& iniPath) {
+    const platform::ProfileSnapshot profile(iniPath);
     const BaseSettings defaults;
     BaseSettings settings;
-    settings.m_nShowVoltCalib =
-        platform::DecimalToInt(platform::GetPrivateProfileString(kSection, "VOLT_CALIB", "0", iniPath));
-    for (const TextKey& k : kTextKeys) {
-        settings.*k.member = platform::GetPrivateProfileString(kSection, k.key, defaults.*k.member, iniPath);
-    }
+    settings.m_nShowVoltCalib = platform::DecimalToInt(profile.Value(kSection, "VOLT_CALIB", "0"));
+    for (const TextKey& k : kTextKeys)
+        settings.*k.member = profile.Value(kSection, k.key, defaults.*k.member);
     return settings;
 }
 
-void SaveBaseSettings(const BaseSettings& settings, const std::filesystem::path& iniPath) {
+bool SaveBaseSettings(const BaseSettings& settings, const std::filesystem::path& iniPath) {
     std::vector<std::pair<std::string, std::string>> entries;
     entries.emplace_back("VOLT_CALIB", std::to_string(settings.m_nShowVoltCalib));
     for (const TextKey& k : kTextKeys) entries.emplace_back(k.key, settings.*k.member);
-    platform::WritePrivateProfileStrings(kSection, entries, iniPath);
+    return platform::WritePrivateProfileStrings(kSection, entries, iniPath);
 }

@@ -17,11 +17,12 @@ struct BaseSettings {
     bool operator==(const BaseSettings&) const = default;
 };
 
-/// Window thread. The seven keys of iniPath, each with its default when the file, section or key
-/// is missing; VOLT_CALIB read as a decimal integer, the identifiers kept as text.
+/// Window thread. The seven keys of iniPath from one reading of it, each with its default when the
+/// file, section or key is missing or the file unreadable; VOLT_CALIB read as a decimal integer,
+/// the identifiers kept as text.
 BaseSettings LoadBaseSettings(const std::filesystem::path& iniPath);
 
 /// Window thread. Writes the seven keys as held (VOLT_CALIB as "%d"), keeping every other line
-/// of the file. A file that cannot be written is left as it was: the program is closing then and
-/// has nowhere left to say so.
-void SaveBaseSettings(const BaseSettings& settings, const std::filesystem::path& iniPath);
+/// of the file. False when the file could not be written (one this user may not write among them);
+/// it is then left as it was. The program is closing then and has nowhere left to say so.
+bool SaveBaseSettings(const BaseSettings& settings, const std::filesystem::path& iniPath);

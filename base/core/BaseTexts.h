@@ -9,7 +9,7 @@ namespace base_text {
 
 inline constexpr char kWindowTitle[] = "KivrelBaseMainPC";
 
-// Connect button 1002: its caption is the connection state.
+// Connect button base_id::kConnect (1002): its caption is the connection state.
 inline constexpr char kConnect[] = "连接设备";
 inline constexpr char kDisconnect[] = "断开设备";
 inline constexpr char kPortOpened[] = "串口打开成功。请确认遥控器已开启。";
@@ -69,8 +69,8 @@ inline constexpr std::array<const char*, 5> kMasterErrorLines = {
 inline constexpr std::array<const char*, 2> kSlaveErrorLines = {"从机晶振错误[LED1]\r\n",
                                                                 "从机摇杆错误[LED2]\r\n"};
 
-// The button box 1289: three lines of items, each a format for 'X' (set) or 'O' (clear) of its
-// bit. The trailing spaces line the columns up.
+// The button box base_id::kButtonStates (1289): three lines of items, each a format for 'X' (set) or 'O'
+// (clear) of its bit. The trailing spaces line the columns up.
 struct ButtonItem {
     int bit;
     const char* format;
@@ -82,7 +82,7 @@ inline constexpr std::array<ButtonItem, 5> kButtonLine2 = {
 inline constexpr std::array<ButtonItem, 5> kButtonLine3 = {
     {{10, "RSL:%c    "}, {11, "RSR:%c     "}, {9, "RB:%c    "}, {5, "X2(VI):%c    "}, {13, "Y2(ZO):%c"}}};
 
-// Gamepad viewer, button 1003 and label 1172.
+// Gamepad viewer, button base_id::kGamepadView (1003) and label base_id::kGamepadData (1172).
 inline constexpr char kViewGamepad[] = "查看游戏手柄数据";
 inline constexpr char kStopViewGamepad[] = "取消查看游戏手柄数据";
 inline constexpr char kNoGamepadData[] = "未收到USB游戏手柄数据! 请确认USB游戏手柄已使能!";

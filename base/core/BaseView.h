@@ -20,8 +20,8 @@ public:
 
     /// The texts of the 67 integer edits, for the validating data exchange.
     virtual BaseEditTexts EditTexts() const = 0;
-    /// Shows the set (edits as decimal, IP controls, check boxes, combos) and 1181 from voltCalib.
-    /// Never counts as a user change.
+    /// Shows the set (edits as decimal, IP controls, check boxes, combos) and base_id::kVoltCalibEdit (1181)
+    /// from voltCalib. Never counts as a user change.
     virtual void ShowParamSet(const BaseParamSet& set, int32_t voltCalib) = 0;
     /// Takes the IP controls, the 34 check boxes and the 20 combos into set (-1 for no selection).
     virtual void CollectParamSet(BaseParamSet& set) const = 0;

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
@@ -27,10 +29,37 @@ QString UserFolder() {
     return folder.isEmpty() ? QDir::tempPath() : folder;
 }
 
+// The display the program shows on stands for its session, as the session-wide named mutex did:
+// a copy on another display or in another session is not this session's copy. The Wayland
+// display comes first (it names the session also for programs that use its X server); an X
+// display's screen number is not part of it.
+QString DisplayKey() {
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (!wayland.isEmpty()) return QStringLiteral("wl") + wayland;
+    QString x = qEnvironmentVariable("DISPLAY");
+    const qsizetype colon = x.lastIndexOf(':');
+    const qsizetype dot = x.indexOf('.', colon);
+    if (colon >= 0 && dot >= 0) x.truncate(dot);
+    return x.isEmpty() ? QString() : QStringLiteral("x") + x;
+}
+
+// Safe in a file name and short enough for a socket path: a long or unusual key becomes a hash.
+QString FileNamePart(const QString& key) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9:._-]{1,32}$"));
+    if (key.isEmpty()) return QStringLiteral("nodisplay");
+    if (plain.match(key).hasMatch()) return QString(key).replace(':', '_');
+    return QString::fromLatin1(
+        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
 QString UserFilePath(const QString& instanceName, const char* suffix) {
     // Looked up once: Qt warns at each look-up when XDG_RUNTIME_DIR is not set.
     static const QString folder = UserFolder();
-    return QDir(folder).filePath(QStringLiteral("%1-%2%3").arg(instanceName).arg(getuid()).arg(suffix));
+    return QDir(folder).filePath(QStringLiteral("%1-%2-%3%4")
+                                     .arg(instanceName)
+                                     .arg(getuid())
+                                     .arg(FileNamePart(DisplayKey()))
+                                     .arg(suffix));
 }
 
 }  // namespace

@@ -7,10 +7,11 @@ class QLocalServer;
 class QLockFile;
 class QWidget;
 
-// Keeps one running copy of a program per user. The first copy holds a lock file and listens on a
-// local socket, both in the user's runtime folder; a later copy finds the lock held, asks the first
-// copy over the socket to bring its window forward, and ends. A lock left by a copy that crashed
-// is recognised by its process id and taken over.
+// Keeps one running copy of a program per user and session (told apart by the display, X or
+// Wayland, the program shows on). The first copy holds a lock file and listens on a local socket,
+// both in the user's runtime folder and named after user and display; a later copy finds the lock
+// held, asks the first copy over the socket to bring its window forward, and ends. A lock left by a
+// copy that crashed is recognised by its process id and taken over.
 class SingleInstance {
 public:
     /// instanceName: the program's mutex name, e.g. "KIVRELROVERPC".
@@ -30,7 +31,7 @@ public:
     /// Window thread. Restores window if it is minimised, shows it and brings it to the front.
     static void BringToFront(QWidget& window);
 
-    /// Where the lock file and the socket of instanceName live for the current user.
+    /// Where the lock file and the socket of instanceName live for the current user and display.
     static QString LockFilePath(const QString& instanceName);
     static QString ServerPath(const QString& instanceName);
 

@@ -61,8 +61,8 @@ public:
     uint8_t Page() const { return m_nPage.load(); }
     int32_t ComNumber() const { return m_com_number; }
     int32_t ComIndex() const { return m_portSelection.ComIndex(); }
-    /// Any thread: whether the serial port is open (the caption of 1002 may still say otherwise
-    /// after a failed write closed it).
+    /// Any thread: whether the serial port is open (the caption of rover_id::kConnect (1002) may still say
+    /// otherwise after a failed write closed it).
     bool IsPortOpen() const { return m_link.IsOpen(); }
 
 private:

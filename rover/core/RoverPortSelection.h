@@ -3,9 +3,9 @@
 
 #include "rover/core/RoverView.h"
 
-// The port box 1268 and the choice it holds: the index of the selected entry (the value kept as
-// COM_NUM), the number of entries of the last fill, and the port number of the selected entry.
-// Window thread only.
+// The port box rover_id::kPortList (1268) and the choice it holds: the index of the selected entry (the value
+// kept as COM_NUM), the number of entries of the last fill, and the port number of the selected entry. Window
+// thread only.
 class RoverPortSelection {
 public:
     explicit RoverPortSelection(IRoverView& view) : m_view(view) {}

@@ -53,10 +53,10 @@ std::optional<StatusText> RoverCommandResultText(uint8_t result);
 RoverParams DecodeRoverParams(const std::array<uint8_t, 9>& payload);
 
 struct RoverStatus {
-    std::string hardwareVersion;  // 1164 "[%d]"
-    std::string firmwareVersion;  // 1163 "[%d.%d]"
+    std::string hardwareVersion;  // rover_id::kHardwareVersion (1164) "[%d]"
+    std::string firmwareVersion;  // rover_id::kFirmwareVersion (1163) "[%d.%d]"
     uint8_t errCode = 0;
-    std::string errorCode;  // 1264 "[0x%02X]"
+    std::string errorCode;  // rover_id::kErrorCode (1264) "[0x%02X]"
     ColorRef errorColor = kColorBlack;
 };
 RoverStatus DecodeRoverStatus(const std::array<uint8_t, 9>& payload);

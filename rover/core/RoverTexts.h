@@ -9,7 +9,7 @@ namespace rover_text {
 
 inline constexpr char kWindowTitle[] = "KivrelRoverPC";
 
-// Connect button 1002: its caption is the connection state.
+// Connect button rover_id::kConnect (1002): its caption is the connection state.
 inline constexpr char kConnect[] = "连接设备";
 inline constexpr char kDisconnect[] = "断开设备";
 inline constexpr char kConnecting[] = "正在连接设备.....";

@@ -17,8 +17,8 @@ public:
     virtual void ShowParamSet(const RoverParams& params) = 0;
     virtual void CollectParamSet(RoverParams& params) const = 0;
 
-    /// Port box 1268 (sorted as text by the box): replace its entries; select an index (-1 none);
-    /// read the selected index (-1 none) and an entry's text.
+    /// Port box rover_id::kPortList (1268) (sorted as text by the box): replace its entries; select an index
+    /// (-1 none); read the selected index (-1 none) and an entry's text.
     virtual void SetPortEntries(const std::vector<std::string>& names) = 0;
     virtual void SelectPort(int index) = 0;
     virtual int SelectedPort() const = 0;

@@ -4,9 +4,9 @@
 // What the rover window forwards to the program logic besides the common events. Window thread.
 class IRoverWindowEvents : public IWindowEvents {
 public:
-    /// Selection change of the radio type box 1265.
+    /// Selection change of the radio type box rover_id::kRadioType (1265).
     virtual void OnRadioTypeChanged() = 0;
-    /// The port box 1268 is about to drop down / its selection changed.
+    /// The port box rover_id::kPortList (1268) is about to drop down / its selection changed.
     virtual void OnPortDropDown() = 0;
     virtual void OnPortSelectionChanged() = 0;
 };

@@ -18,9 +18,9 @@ bool IsParamPage(int n) { return n >= 1 && n <= 4; }
 }  // namespace
 
 SimBaseDevice::SimBaseDevice(uint32_t seed)
-    : SimDevice({kBaseRequestSync1, kBaseRequestSync2, kBaseRequestLength, kBaseReplySync1, kBaseReplySync2,
-                 kBaseReplyLength, 5},
-                seed),
+    : SimDeviceLogic({kBaseRequestSync1, kBaseRequestSync2, kBaseRequestLength, kBaseReplySync1,
+                      kBaseReplySync2, kBaseReplyLength, 5},
+                     seed),
       m_motion(seed) {
     ResetParams();
 }
@@ -86,6 +86,16 @@ SimBaseStatus SimBaseDevice::Status() const {
 void SimBaseDevice::SetStatus(const SimBaseStatus& status) {
     std::lock_guard lock(m_mutex);
     m_status = status;
+}
+
+void SimBaseDevice::SetMasterFirmware(uint8_t version) {
+    std::lock_guard lock(m_mutex);
+    m_status.masterFirmware = version;
+}
+
+void SimBaseDevice::SetSlaveFirmware(uint8_t version) {
+    std::lock_guard lock(m_mutex);
+    m_status.slaveFirmware = version;
 }
 
 void SimBaseDevice::SetAnimated(bool animated) {

@@ -4,13 +4,13 @@
 
 #include "sim/lib/SimBaseMotion.h"
 #include "sim/lib/SimBaseStatus.h"
-#include "sim/lib/SimDevice.h"
+#include "sim/lib/SimDeviceLogic.h"
 
 // The remote controller: echoes the page asked for, keeps the four parameter pages that upload
 // pages 1-4 write and returns them on download pages 0x11-0x14, answers the six commands and
 // serves status pages 0x21 and 0x22. Pages are kept as raw bytes, as the device stores what it
 // was sent (a stick-mode byte of 0 stays 0); bytes that are not part of a page are not kept.
-class SimBaseDevice : public SimDevice {
+class SimBaseDevice : public SimDeviceLogic {
 public:
     using Page = std::array<uint8_t, 48>;
 
@@ -28,6 +28,9 @@ public:
     /// Any thread: the values of the status pages.
     SimBaseStatus Status() const;
     void SetStatus(const SimBaseStatus& status);
+    /// Any thread: the firmware versions the status page reports (tenths: 13 is 1.3).
+    void SetMasterFirmware(uint8_t version);
+    void SetSlaveFirmware(uint8_t version);
     /// Any thread: whether the status values move by themselves (on by default). Switch off
     /// for tests that want fixed values.
     void SetAnimated(bool animated);

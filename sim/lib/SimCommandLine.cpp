@@ -4,21 +4,11 @@
 #include <chrono>
 #include <cmath>
 
+#include "sim/lib/SimArgument.h"
+#include "sim/lib/SimBootCommandLine.h"
 #include "sim/lib/SimPortRegistration.h"
 
 namespace {
-
-bool ParseInt(const std::string& text, long min, long max, long& value) {
-    int base = 10;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        first += 2;
-    }
-    const auto [end, ec] = std::from_chars(first, last, value, base);
-    return ec == std::errc() && end == last && first != last && value >= min && value <= max;
-}
 
 bool ParseDouble(const std::string& text, double min, double max, double& value) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -54,20 +44,13 @@ bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& l
             line.options.animated = false;
             continue;
         }
-        if (arg.rfind("--", 0) != 0) {
-            error = "unknown argument '" + arg + "'";
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            error = arg + " needs a value";
-            return false;
-        }
-        const std::string& value = args[++i];
-        long number = 0;
+        std::string value;
+        if (!TakeSimSwitchValue(args, i, value, error)) return false;
+        long long number = 0;
         double fraction = 0.0;
         bool ok = true;
         if (arg == "--com") {
-            ok = ParseInt(value, 1, SimPortRegistration::kLastCom, number);
+            ok = ParseSimInteger(value, 1, SimPortRegistration::kLastCom, number);
             line.options.comNumber = static_cast<int>(number);
         } else if (arg == "--vid") {
             line.options.vid = value;
@@ -76,10 +59,10 @@ bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& l
         } else if (arg == "--description") {
             line.options.description = value;
         } else if (arg == "--seed") {
-            ok = ParseInt(value, 1, 0xFFFFFFFFL, number);
+            ok = ParseSimInteger(value, 1, 0xFFFFFFFFL, number);
             line.options.seed = static_cast<uint32_t>(number);
         } else if (arg == "--errors" || arg == "--slave-errors") {
-            ok = ParseInt(value, 0, 255, number);
+            ok = ParseSimInteger(value, 0, 255, number);
             (arg == "--errors" ? line.errors : line.slaveErrors) = static_cast<uint8_t>(number);
         } else if (arg == "--unplug-after") {
             ok = ParseDouble(value, 0.0, 86400.0, fraction);
@@ -121,6 +104,11 @@ std::string SimHelpText() {
            "$XDG_CONFIG_HOME/kivrel/ports.ini) as [COMn]. Prints the device path; Ctrl+C ends it and\n"
            "removes the entry.\n"
            "\n"
+           "The remote controller also registers its slave MCU's port (USB ids 10C4:EA60, the next\n"
+           "free number). Each MCU enters its STM32 bootloader when it receives the sync byte 0x7F\n"
+           "outside a frame (master and rover chip 0x410 with 128 KB flash, slave 0x412 with 32 KB)\n"
+           "and runs again after Go, reporting the version of a KVLFWVER block in the new image.\n"
+           "\n"
            "  --com N              register as COM N (1-255); default the lowest free number from 20\n"
            "  --vid HEX --pid HEX  USB ids to register; base default 0403/6015, rover none\n"
            "  --description TEXT   the port's description\n"
@@ -137,5 +125,7 @@ std::string SimHelpText() {
            "  --noise F            replies preceded by random bytes\n"
            "  --unplug-after S     the device goes away after S seconds and kivrel-sim ends;\n"
            "                       SIGUSR1 unplugs it at once\n"
-           "  --help               this text\n";
+           "  --help               this text\n"
+           "\n" +
+           SimBootHelpText();
 }

@@ -11,9 +11,9 @@ constexpr size_t kPayload = 4;
 }  // namespace
 
 SimRoverDevice::SimRoverDevice(uint32_t seed)
-    : SimDevice({kRoverRequestSync1, kRoverRequestSync2, kRoverFrameLength, kRoverReplySync1,
-                 kRoverReplySync2, kRoverFrameLength, 3},
-                seed),
+    : SimDeviceLogic({kRoverRequestSync1, kRoverRequestSync2, kRoverFrameLength, kRoverReplySync1,
+                      kRoverReplySync2, kRoverFrameLength, 3},
+                     seed),
       m_page(DefaultParamPage()) {}
 
 SimRoverDevice::Page SimRoverDevice::DefaultParamPage() {
@@ -39,6 +39,11 @@ SimRoverStatus SimRoverDevice::Status() const {
 void SimRoverDevice::SetStatus(const SimRoverStatus& status) {
     std::lock_guard lock(m_mutex);
     m_status = status;
+}
+
+void SimRoverDevice::SetFirmware(uint8_t version) {
+    std::lock_guard lock(m_mutex);
+    m_status.firmware = version;
 }
 
 uint8_t SimRoverDevice::Command(uint8_t command) {

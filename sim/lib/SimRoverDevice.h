@@ -2,13 +2,13 @@
 #include <array>
 #include <cstdint>
 
-#include "sim/lib/SimDevice.h"
+#include "sim/lib/SimDeviceLogic.h"
 #include "sim/lib/SimRoverStatus.h"
 
 // The rover: echoes the page asked for, keeps the 9-byte parameter page that page 0x01 writes
 // (raw, as sent: a radio type of 0xFF stays 0xFF) and returns it on page 0x11, answers its two
 // commands and serves the status page 0x21.
-class SimRoverDevice : public SimDevice {
+class SimRoverDevice : public SimDeviceLogic {
 public:
     using Page = std::array<uint8_t, 9>;
 
@@ -25,6 +25,8 @@ public:
     /// Any thread: the values of the status page.
     SimRoverStatus Status() const;
     void SetStatus(const SimRoverStatus& status);
+    /// Any thread: the firmware version the status page reports (tenths: 23 is 2.3).
+    void SetFirmware(uint8_t version);
 
 protected:
     void BuildReply(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply) override;

@@ -7,21 +7,25 @@
 #include <thread>
 #include <vector>
 
-#include "link/FrameSync.h"
-#include "platform/QueuedMessagePoster.h"
-#include "sim/lib/SimDevice.h"
-#include "sim/lib/SimReplyFaults.h"
+#include "sim/lib/SimPortLogic.h"
 
-// Puts a simulated device on a pty master: a thread polls the master, cuts request frames out of
-// the byte stream and writes each reply at once.
+// Puts a simulated device's port logic on a pty master: a thread polls the master, hands every
+// received chunk to the logic and writes what it answers at once, or, with a line rate set, at
+// the pace of a real serial line.
 class SimRunner {
 public:
     using Clock = std::chrono::steady_clock;
 
-    SimRunner(SimDevice& device, SimReplyFaults& faults);
+    explicit SimRunner(SimPortLogic& logic);
     ~SimRunner();
     SimRunner(const SimRunner&) = delete;
     SimRunner& operator=(const SimRunner&) = delete;
+
+    /// Owner's thread, while stopped. With baud > 0 every byte takes the time of 11 bits at that
+    /// rate (start, 8 data, parity, stop: the 8E1 of a bootloader line) in both directions: a
+    /// received chunk reaches the logic when its last byte would have arrived, and each sent
+    /// byte is written when it would have left. 0 (the default): no wire time.
+    void SetLineRate(unsigned baud);
 
     /// Owner's thread. Starts answering on masterFd (non-blocking). When unplugAt is set, the
     /// runner calls onUnplugDue on its own thread at that time and then ends. False with the
@@ -33,13 +37,16 @@ public:
 
 private:
     void Run();
-    void HandleBytes(const uint8_t* bytes, size_t count);
+    /// Waits until the received chunk of count bytes would be complete on the line.
+    void WaitReceiveTime(size_t count);
     void WriteReply(const std::vector<uint8_t>& bytes);
+    /// Writes bytes[done, end) as far as the pty takes them; false when it stays full or fails.
+    bool WriteSome(const std::vector<uint8_t>& bytes, size_t& done, size_t end);
 
-    SimDevice& m_device;
-    SimReplyFaults& m_faults;
-    QueuedMessagePoster m_requests;
-    FrameSync m_sync;
+    SimPortLogic& m_logic;
+    Clock::duration m_byteTime{0};
+    Clock::time_point m_receiveLineFree;
+    Clock::time_point m_sendLineFree;
     int m_master = -1;
     int m_exitEvent = -1;  // eventfd that makes the thread end
     std::optional<Clock::time_point> m_unplugAt;

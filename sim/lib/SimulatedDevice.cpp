@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/SerialPortDiscovery.h"
+#include "sim/lib/SimFirmwareVersion.h"
 
 namespace {
 
@@ -10,8 +11,8 @@ uint32_t SeedOf(const SimOptions& options) {
     return options.seed != 0 ? options.seed : std::random_device{}();
 }
 
-std::unique_ptr<SimDevice> MakeDevice(SimKind kind, const SimOptions& options, uint32_t seed) {
-    std::unique_ptr<SimDevice> device;
+std::unique_ptr<SimDeviceLogic> MakeDevice(SimKind kind, const SimOptions& options, uint32_t seed) {
+    std::unique_ptr<SimDeviceLogic> device;
     if (kind == SimKind::Base) {
         auto base = std::make_unique<SimBaseDevice>(seed);
         base->SetAnimated(options.animated);
@@ -37,6 +38,13 @@ SimOptions WithDefaults(SimKind kind, SimOptions options) {
     return options;
 }
 
+SimBootOptions BootOptions(uint16_t chipId, uint32_t flashKb) {
+    SimBootOptions boot;
+    boot.chipId = chipId;
+    boot.flashBytes = flashKb * 1024;
+    return boot;
+}
+
 }  // namespace
 
 SimulatedDevice::SimulatedDevice(SimKind kind, SimOptions options)
@@ -45,8 +53,26 @@ SimulatedDevice::SimulatedDevice(SimKind kind, SimOptions options)
       m_device(MakeDevice(kind, m_options, m_options.seed)),
       // The faults draw from their own sequence, so switching one does not change the motion.
       m_faults(m_options.faults, m_options.seed + 1),
-      m_runner(*m_device, m_faults),
-      m_registration(m_options.portMap) {}
+      m_frames(*m_device, m_faults),
+      m_bootloader(BootOptions(0x410, 128)),
+      m_bootEntry(&m_frames, m_bootloader),
+      m_port(m_bootEntry, m_options.portMap) {
+    // After Go the MCU runs the image it was given and reports that image's version.
+    m_bootloader.SetGoHandler([this](uint32_t, const std::vector<uint8_t>& flash) {
+        const std::optional<uint8_t> version = FindSimFirmwareVersion(flash);
+        if (!version) return;
+        if (SimBaseDevice* base = Base()) base->SetMasterFirmware(*version);
+        if (SimRoverDevice* rover = Rover()) rover->SetFirmware(*version);
+    });
+    if (kind != SimKind::Base) return;
+    m_slaveBootloader = std::make_unique<SimBootloader>(BootOptions(0x412, 32));
+    m_slaveEntry = std::make_unique<SimBootEntry>(nullptr, *m_slaveBootloader);
+    m_slavePort = std::make_unique<SimServedPort>(*m_slaveEntry, m_options.portMap);
+    m_slaveBootloader->SetGoHandler([this](uint32_t, const std::vector<uint8_t>& flash) {
+        if (const std::optional<uint8_t> version = FindSimFirmwareVersion(flash))
+            Base()->SetSlaveFirmware(*version);
+    });
+}
 
 SimulatedDevice::~SimulatedDevice() { Stop(); }
 
@@ -57,62 +83,56 @@ bool SimulatedDevice::Start() {
 
 bool SimulatedDevice::Start(std::string& error) {
     std::lock_guard life(m_lifeMutex);
-    if (IsPlugged()) return true;
-    m_runner.Stop();  // a runner that ended at its unplug time
+    SimServedPort::Setup setup;
+    setup.comNumber = m_options.comNumber;
+    setup.registerPort = m_options.registerPort;
+    setup.vid = m_options.vid;
+    setup.pid = m_options.pid;
+    setup.description = m_options.description;
+    if (m_options.faults.unplugAfter)
+        setup.unplugAt = SimRunner::Clock::now() + *m_options.faults.unplugAfter;
+    setup.onUnplugDue = [this] { Disconnect(); };
+    if (!m_port.Start(setup, error)) return false;
+    if (!m_slavePort) return true;
 
-    std::lock_guard lock(m_mutex);
-    if (!m_pty.Open(error)) return false;
-    if (m_options.registerPort) {
-        SimPortRegistration::Entry entry{m_options.comNumber, m_pty.SlavePath(), m_options.vid, m_options.pid,
-                                         m_options.description};
-        if (!m_registration.Register(entry, error)) {
-            m_pty.Close();
-            return false;
-        }
-    }
-    std::optional<SimRunner::Clock::time_point> unplugAt;
-    if (m_options.faults.unplugAfter) unplugAt = SimRunner::Clock::now() + *m_options.faults.unplugAfter;
-    if (!m_runner.Start(
-            m_pty.MasterFd(), unplugAt, [this] { Disconnect(); }, error)) {
-        m_registration.Unregister();
-        m_pty.Close();
-        return false;
-    }
-    m_comNumber = m_registration.ComNumber();
-    m_plugged = true;
-    return true;
+    SimServedPort::Setup slave;
+    slave.registerPort = m_options.registerPort;
+    slave.vid = "10C4";
+    slave.pid = "EA60";
+    slave.description = m_options.description + " (slave MCU)";
+    if (m_slavePort->Start(slave, error)) return true;
+    m_port.Stop();
+    return false;
 }
 
 void SimulatedDevice::Stop() {
     std::lock_guard life(m_lifeMutex);
-    m_runner.Stop();
-    Disconnect();
+    m_port.Stop();  // first: its unplug callback may still be stopping the slave port
+    if (m_slavePort) m_slavePort->Stop();
 }
 
 void SimulatedDevice::Disconnect() {
-    std::lock_guard lock(m_mutex);
-    m_pty.Close();
-    m_registration.Unregister();
-    m_plugged = false;
+    // On the master port's runner thread, at the unplug time: the whole unit goes.
+    m_port.Disconnect();
+    if (m_slavePort) m_slavePort->Stop();
 }
 
-bool SimulatedDevice::IsPlugged() const {
-    std::lock_guard lock(m_mutex);
-    return m_plugged;
-}
+bool SimulatedDevice::IsPlugged() const { return m_port.IsPlugged(); }
 
-std::string SimulatedDevice::SlavePath() const {
-    std::lock_guard lock(m_mutex);
-    return m_pty.SlavePath();
-}
+std::string SimulatedDevice::SlavePath() const { return m_port.SlavePath(); }
 
-int SimulatedDevice::ComNumber() const {
-    std::lock_guard lock(m_mutex);
-    return m_comNumber;
-}
+int SimulatedDevice::ComNumber() const { return m_port.ComNumber(); }
 
 std::filesystem::path SimulatedDevice::PortMapFile() const { return m_options.portMap; }
 
 SimBaseDevice* SimulatedDevice::Base() { return dynamic_cast<SimBaseDevice*>(m_device.get()); }
 
 SimRoverDevice* SimulatedDevice::Rover() { return dynamic_cast<SimRoverDevice*>(m_device.get()); }
+
+SimBootloader* SimulatedDevice::SlaveMcuBootloader() { return m_slaveBootloader.get(); }
+
+std::string SimulatedDevice::SlaveMcuPath() const {
+    return m_slavePort ? m_slavePort->SlavePath() : std::string();
+}
+
+int SimulatedDevice::SlaveMcuComNumber() const { return m_slavePort ? m_slavePort->ComNumber() : 0; }

@@ -4,16 +4,21 @@
 #include <string>
 
 #include "sim/lib/SimBaseDevice.h"
+#include "sim/lib/SimBootEntry.h"
+#include "sim/lib/SimBootloader.h"
+#include "sim/lib/SimFramePort.h"
 #include "sim/lib/SimKind.h"
 #include "sim/lib/SimOptions.h"
-#include "sim/lib/SimPortRegistration.h"
-#include "sim/lib/SimPtyPort.h"
 #include "sim/lib/SimReplyFaults.h"
 #include "sim/lib/SimRoverDevice.h"
-#include "sim/lib/SimRunner.h"
+#include "sim/lib/SimServedPort.h"
 
 // A remote controller or a rover on a pseudo-terminal, registered in the port map under a COM
-// number, answering every request at once. Used by kivrel-sim and in-process by tests:
+// number, answering every request at once. The remote controller also registers the port of its
+// slave MCU (USB ids 10C4:EA60, the next free number), which ignores what it receives. Each MCU
+// enters its bootloader on the sync byte 0x7F outside a frame and, after Go, runs again and
+// reports the version of the image in its flash. Bootloaders: master and rover chip 0x410
+// (128 KB flash), slave 0x412 (32 KB); 1 KB pages. Used by kivrel-sim and in-process by tests:
 //   SimulatedDevice sim(SimKind::Base, options); sim.Start(); ... sim.Unplug(); sim.Stop();
 // Every member function is thread-safe.
 class SimulatedDevice {
@@ -23,8 +28,9 @@ public:
     SimulatedDevice(const SimulatedDevice&) = delete;
     SimulatedDevice& operator=(const SimulatedDevice&) = delete;
 
-    /// Opens the pty, registers it and starts answering. False with the reason in error (then
-    /// nothing is left open or registered). A stopped or unplugged device can be started again.
+    /// Opens the pty (both of the remote controller), registers it and starts answering. False with the
+    /// reason in error (then nothing is left open or registered). A stopped or unplugged device can be
+    /// started again.
     bool Start(std::string& error);
     bool Start();
     /// Stops answering, closes the pty and removes the port map entry. Harmless when stopped.
@@ -44,7 +50,7 @@ public:
     std::filesystem::path PortMapFile() const;
 
     /// The device logic: what it received, its pages, status values and command failures.
-    SimDevice& Device() { return *m_device; }
+    SimDeviceLogic& Device() { return *m_device; }
     const SimRequestLog& Log() const { return m_device->Log(); }
     /// The typed device, or null when the simulator plays the other kind.
     SimBaseDevice* Base();
@@ -52,19 +58,28 @@ public:
     /// The faults applied to replies, switchable while running.
     SimReplyFaults& Faults() { return m_faults; }
 
+    /// The bootloader of the master MCU (the rover's MCU), and whether that port is in it now.
+    SimBootloader& Bootloader() { return m_bootloader; }
+    bool InBootloader() const { return m_bootEntry.InBootloader(); }
+    /// The remote controller's slave MCU: its bootloader and port (null, empty, 0 for the rover).
+    SimBootloader* SlaveMcuBootloader();
+    std::string SlaveMcuPath() const;
+    int SlaveMcuComNumber() const;
+
 private:
     void Disconnect();
 
     const SimKind m_kind;
     const SimOptions m_options;
-    std::unique_ptr<SimDevice> m_device;
+    std::unique_ptr<SimDeviceLogic> m_device;
     SimReplyFaults m_faults;
-    SimRunner m_runner;
-
-    std::mutex m_lifeMutex;      // one Start or Stop at a time
-    mutable std::mutex m_mutex;  // guards what follows; the runner takes it when it unplugs
-    SimPtyPort m_pty;
-    SimPortRegistration m_registration;
-    bool m_plugged = false;
-    int m_comNumber = 0;
+    SimFramePort m_frames;
+    SimBootloader m_bootloader;
+    SimBootEntry m_bootEntry;
+    SimServedPort m_port;
+    // The slave MCU, made for the remote controller only.
+    std::unique_ptr<SimBootloader> m_slaveBootloader;
+    std::unique_ptr<SimBootEntry> m_slaveEntry;
+    std::unique_ptr<SimServedPort> m_slavePort;
+    std::mutex m_lifeMutex;  // one Start or Stop at a time
 };

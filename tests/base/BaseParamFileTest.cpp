@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 
 #include "base/core/BaseParamFile.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
@@ -145,6 +147,36 @@ TEST(BaseParamFileTest, UnwritablePathReportsFailure) {
     std::filesystem::create_directory(dir / "folder.kvlm");
     EXPECT_FALSE(WriteParamFile(dir / "folder.kvlm", FullFixtureSet()));
     EXPECT_FALSE(WriteParamFile(dir / "no" / "such.kvlm", FullFixtureSet()));
+}
+
+// "另存参数文件" over a *.kvlm the user made read-only must fail (the window then shows the red
+// failure text), and the file must stay as it was.
+TEST(BaseParamFileTest, ReadOnlyFileIsNotOverwritten) {
+    TempDir dir;
+    const std::filesystem::path file = dir / "locked.kvlm";
+    ASSERT_TRUE(WriteParamFile(file, BaseParamSet{}));
+    const std::string before = ReadFileBytes(file);
+    GiveToOrdinaryUser(dir.Path());
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    EXPECT_EQ(RunAsOrdinaryUser([&] { return WriteParamFile(file, FullFixtureSet()) ? 1 : 0; }), 0);
+    EXPECT_EQ(ReadFileBytes(file), before);
+}
+
+// A FIFO chosen as the parameter file is refused at once both ways, not waited on for good.
+TEST(BaseParamFileTest, FifoIsRefusedWithoutWaiting) {
+    TempDir dir;
+    const std::filesystem::path fifo = dir / "pipe.kvlm";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int outcome = RunInChild(
+        [&] {
+            BaseParamSet read = FullFixtureSet();
+            if (ReadParamFile(fifo, read) || !(read == FullFixtureSet())) return 1;
+            return WriteParamFile(fifo, FullFixtureSet()) ? 2 : 0;
+        },
+        std::chrono::seconds(5));
+    EXPECT_EQ(outcome, 0) << "-1: hung";
 }
 
 }  // namespace

@@ -196,8 +196,9 @@ TEST_F(SimEngineTest, VoltageCalibrationRefusedAt8000SendsNothing) {
 }
 
 TEST_F(SimEngineTest, ConnectWithoutAMatchingPortFailsInRed) {
-    // Settings naming another converter, then no port at all.
-    WriteFileBytes(IniPath(), "[Settings]\nMAIN_VID=10C4\nMAIN_PID=EA60\n");
+    // Settings naming another converter (not the slave MCU's 10C4:EA60, which the simulated
+    // controller registers too), then no port at all.
+    WriteFileBytes(IniPath(), "[Settings]\nMAIN_VID=1A86\nMAIN_PID=7523\n");
     StartEngine();
     engine->OnButtonClicked(1002);
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "串口打开失败!请确认已连接USB。"}));
@@ -232,12 +233,12 @@ TEST_F(SimEngineTest, UploadStartedBeforeConnectingGivesWayToTheDownload) {
 
 TEST_F(SimEngineTest, SettingsInUpperCaseFindAConverterListedInLowerCase) {
     SimOptions options = QuietBaseOptions(portMap.Path());
-    options.vid = "10c4";
-    options.pid = "ea60";
+    options.vid = "1a86";
+    options.pid = "7523";
     SimulatedDevice slave(SimKind::Base, options);
     std::string error;
     ASSERT_TRUE(slave.Start(error)) << error;
-    WriteFileBytes(IniPath(), "[Settings]\nMAIN_VID=10C4\nMAIN_PID=EA60\n");
+    WriteFileBytes(IniPath(), "[Settings]\nMAIN_VID=1A86\nMAIN_PID=7523\n");
     StartEngine();
     engine->OnButtonClicked(1002);
     ASSERT_TRUE(WaitForStatus("参数下载成功"));

@@ -15,9 +15,9 @@
 
 #include "controls/CProgressBar.h"
 #include "controls/CRvkStaticEx.h"
+#include "platform/qt/DialogWindow.h"
 #include "platform/qt/IpAddressEdit.h"
 #include "platform/qt/RichEditLine.h"
-#include "platform/qt/TemplateDialog.h"
 #include "platform/qt/ValueBox.h"
 
 std::string KindName(const QWidget* widget) {
@@ -57,7 +57,7 @@ std::string KindName(const QWidget* widget) {
     return "?";
 }
 
-int OwningControlId(const TemplateDialog& dialog, const QWidget* widget) {
+int OwningControlId(const DialogWindow& dialog, const QWidget* widget) {
     for (; widget != nullptr; widget = widget->parentWidget()) {
         for (const auto& [control, owner] : dialog.Controls()) {
             if (owner == widget && control.id >= 0) {

@@ -5,7 +5,7 @@
 #include <string>
 
 class QWidget;
-class TemplateDialog;
+class DialogWindow;
 
 /// A short name of what kind of control widget is: "button", "check", "combo" (with edit field),
 /// "list" (drop-down list), "edit", "multiedit", "label", "value", "rich", "ip", "progress",
@@ -13,7 +13,7 @@ class TemplateDialog;
 std::string KindName(const QWidget* widget);
 
 /// The id of the control of dialog that widget belongs to (widget itself or a part of it), or -2.
-int OwningControlId(const TemplateDialog& dialog, const QWidget* widget);
+int OwningControlId(const DialogWindow& dialog, const QWidget* widget);
 
 /// Shows window and makes it the active window, so that it has the keyboard.
 void ActivateWindow(QWidget& window);

@@ -117,10 +117,14 @@ protected:
 
     // The first copy runs once it listens for later copies.
     bool WaitUntilRunning(QProcess& process, const char* instanceName) {
-        const QString socket =
-            m_runtimeFolder.filePath(QStringLiteral("%1-%2.socket").arg(instanceName).arg(getuid()));
+        // The socket's name goes on with the display the program shows on.
+        const QStringList socket = {QStringLiteral("%1-%2-*.socket").arg(instanceName).arg(getuid())};
+        const QDir folder(m_runtimeFolder.path());
         return WaitUntil(kStartWaitMs,
-                         [&] { return process.state() != QProcess::Running || QFileInfo::exists(socket); }) &&
+                         [&] {
+                             return process.state() != QProcess::Running ||
+                                    !folder.entryList(socket, QDir::System | QDir::Hidden).isEmpty();
+                         }) &&
                process.state() == QProcess::Running;
     }
 

@@ -113,6 +113,64 @@ TEST(SingleInstanceTest, OnlyTheActivationRequestActivates) {
     EXPECT_EQ(activations, 0);
 }
 
+// Sets an environment variable for one scope, and puts the old value back after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+        Set(value);
+    }
+    ~ScopedEnv() {
+        if (m_had) {
+            qputenv(m_name, m_old);
+        } else {
+            qunsetenv(m_name);
+        }
+    }
+    void Set(const QByteArray& value) {
+        if (value.isNull()) {
+            qunsetenv(m_name);
+        } else {
+            qputenv(m_name, value);
+        }
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+// The named mutex was per session: a copy on another display, X or Wayland, does not keep a start
+// on this one from showing its window; on the same display there is still one copy.
+TEST(SingleInstanceTest, OneCopyPerDisplay) {
+    const QString name = TestName("DISPLAY");
+    ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray());
+    ScopedEnv x("DISPLAY", ":71");
+    SingleInstance first(name);
+    ASSERT_TRUE(first.AcquireOrActivate());
+
+    x.Set(":72");
+    SingleInstance otherX(name);
+    EXPECT_TRUE(otherX.AcquireOrActivate());
+
+    x.Set(":71.0");
+    SingleInstance sameXOtherScreen(name);
+    EXPECT_FALSE(sameXOtherScreen.AcquireOrActivate());
+
+    wayland.Set("wayland-71");
+    SingleInstance onWayland(name);
+    EXPECT_TRUE(onWayland.AcquireOrActivate());
+    SingleInstance sameWayland(name);
+    EXPECT_FALSE(sameWayland.AcquireOrActivate());
+
+    // A display named by a long absolute path still gives a socket path a socket can have.
+    wayland.Set("/run/user/1000/" + QByteArray(200, 'w'));
+    SingleInstance longName(name);
+    EXPECT_TRUE(longName.AcquireOrActivate());
+    EXPECT_LT(SingleInstance::ServerPath(name).toUtf8().size(), 100);
+}
+
 TEST(SingleInstanceTest, BringToFrontRestoresAMinimisedWindow) {
     QWidget window;
     window.setWindowTitle("KivrelRoverPC");

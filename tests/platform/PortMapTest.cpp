@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/PortMap.h"
 #include "platform/Profile.h"
 #include "platform/UsbId.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/OpenCounter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -68,6 +71,32 @@ TEST(PortMapTest, AutomaticPortsStayOnUnlessSwitchedOff) {
         if (c.file) WriteFileBytes(dir / "ports.ini", c.file);
         EXPECT_EQ(ReadPortMap(dir / "ports.ini").m_bAutomatic, c.automatic);
     }
+}
+
+TEST(PortMapTest, ReadsTheFileOnce) {
+    TempDir dir;
+    WriteFileBytes(dir / "ports.ini",
+                   "[Ports]\r\nAutomatic=0\r\n[COM3]\r\ndevice=/dev/pts/3\r\nvid=0403\r\n"
+                   "[COM4]\r\ndevice=/dev/pts/4\r\ndescription=four\r\n");
+    OpenCounter opens(dir / "ports.ini");
+    const PortMap map = ReadPortMap(dir / "ports.ini");
+    EXPECT_EQ(opens.Take(), 1);
+    EXPECT_FALSE(map.m_bAutomatic);
+    ASSERT_EQ(map.m_ports.size(), 2u);
+    EXPECT_EQ(map.m_ports[1].m_strDeviceDesc, "four");
+}
+
+// A FIFO in place of the port map reads as unreadable at once: automatic ports, nothing mapped.
+TEST(PortMapTest, FifoReadsAsUnreadableWithoutWaiting) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "ports.ini").c_str(), 0600), 0);
+    const int outcome = RunInChild(
+        [&] {
+            const PortMap map = ReadPortMap(dir / "ports.ini");
+            return map.m_bAutomatic && map.m_ports.empty() ? 0 : 1;
+        },
+        std::chrono::seconds(5));
+    EXPECT_EQ(outcome, 0) << "-1: hung";
 }
 
 TEST(ProfileSectionsTest, ListsEachSectionOnceInFileOrder) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/Profile.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
@@ -20,14 +21,6 @@ using platform::GetPrivateProfileString;
 using platform::GetPrivateProfileStrings;
 using platform::WritePrivateProfileString;
 using platform::WritePrivateProfileStrings;
-
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string Repeat(const std::string& piece, size_t count) {
     std::string text;
@@ -265,15 +258,81 @@ TEST(ProfileTest, FullDiskLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"f.ini"}));
 }
 
-TEST(ProfileTest, ReadOnlyFolderReturnsFalseAndKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+// The permission bits of the file and its folder decide, as they would for the user: a file the user
+// may not write is refused even where the folder would take a replacement, and a writable file in
+// a folder that takes no new name is written in place.
+TEST(ProfileTest, WritesWhatTheUserMayWriteAndNothingElse) {
+    struct PermissionCase {
+        const char* name;
+        std::optional<std::filesystem::perms> file;  // no file when empty
+        std::filesystem::perms folder;
+        bool written;
+    };
+    using std::filesystem::perms;
+    const perms readOnly = perms::owner_read | perms::group_read | perms::others_read;
+    const perms writable = readOnly | perms::owner_write;
+    const perms openFolder = perms::owner_all | perms::group_read | perms::group_exec;
+    const perms closedFolder = perms::owner_read | perms::owner_exec;
+    const std::vector<PermissionCase> cases = {
+        {"writable file, writable folder", writable, openFolder, true},
+        {"read-only file, writable folder", readOnly, openFolder, false},
+        {"writable file, read-only folder", writable, closedFolder, true},
+        {"read-only file, read-only folder", readOnly, closedFolder, false},
+        {"no file, read-only folder", std::nullopt, closedFolder, false},
+    };
+    const std::string before = "; keep\r\n[A]\r\nk=0\r\n";
     TempDir dir;
-    WriteFileBytes(dir / "f.ini", "[A]\r\nk=0\r\n");
+    GiveToOrdinaryUser(dir.Path());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const PermissionCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = dir / std::to_string(i);
+        const std::filesystem::path file = folder / "Setting.ini";
+        std::filesystem::create_directory(folder);
+        if (c.file) WriteFileBytes(file, before);
+        GiveToOrdinaryUser(folder);
+        if (c.file) std::filesystem::permissions(file, *c.file);
+        std::filesystem::permissions(folder, c.folder);
+        struct stat old {};
+        stat(file.c_str(), &old);
+
+        const int written = RunAsOrdinaryUser([&] { return WritePrivateProfileString("A", "k", "1", file); });
+
+        EXPECT_EQ(written, c.written ? 1 : 0);
+        if (c.file) {
+            EXPECT_EQ(ReadFileBytes(file), c.written ? "; keep\r\n[A]\r\nk=1\r\n" : before);
+            struct stat now {};
+            ASSERT_EQ(stat(file.c_str(), &now), 0);
+            EXPECT_EQ(now.st_mode & 07777, static_cast<unsigned>(*c.file));
+            EXPECT_EQ(now.st_uid, OrdinaryUid());
+            if (!c.written || c.folder == closedFolder) {
+                EXPECT_EQ(now.st_ino, old.st_ino);
+            }
+        }
+        EXPECT_EQ(FolderEntries(folder),
+                  c.file ? std::vector<std::string>{"Setting.ini"} : std::vector<std::string>{})
+            << "no temporary or lock file is left";
+        std::filesystem::permissions(folder, perms::owner_all);
+    }
+}
+
+// Without a folder to put a temporary in, a failed write in place puts the old bytes back.
+TEST(ProfileTest, FailedWriteInPlaceKeepsTheOldFile) {
+    TempDir dir;
+    const std::string before = "[A]\r\nk=0\r\n";
+    WriteFileBytes(dir / "f.ini", before);
+    GiveToOrdinaryUser(dir.Path());
     std::filesystem::permissions(dir.Path(),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_FALSE(WritePrivateProfileString("A", "k", "1", dir / "f.ini"));
+    const int written = RunAsOrdinaryUser([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{64, 64};
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 2;
+        return WritePrivateProfileString("A", "k", std::string(200, 'v'), dir / "f.ini") ? 1 : 0;
+    });
     std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(ReadFileBytes(dir / "f.ini"), "[A]\r\nk=0\r\n");
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(ReadFileBytes(dir / "f.ini"), before);
 }
 
 TEST(ProfileTest, RewriteKeepsPermissionsAndWritesThroughLinks) {
@@ -310,6 +369,41 @@ TEST(ProfileTest, WritesFromManyThreadsAreNotLost) {
                       "1");
         }
     }
+}
+
+// The two configurators share Setting.ini and may close at the same moment: every write holds the
+// file's lock from reading to renaming, so neither drops the other's keys.
+TEST(ProfileTest, WritesFromTwoProcessesAreNotLost) {
+    constexpr int kWrites = 150;
+    TempDir dir;
+    WriteFileBytes(dir / "Setting.ini", "[Settings]\r\nCOM_NUM=0\r\n");
+    std::vector<std::thread> programs;
+    std::vector<int> results(2, -1);
+    for (int p = 0; p < 2; ++p) {
+        programs.emplace_back([&, p] {
+            results[p] = RunInChild(
+                [&] {
+                    for (int i = 0; i < kWrites; ++i) {
+                        const std::string key = "p" + std::to_string(p) + "_" + std::to_string(i);
+                        if (!WritePrivateProfileString("Settings", key, "1", dir / "Setting.ini")) return 1;
+                    }
+                    return 0;
+                },
+                std::chrono::seconds(60));
+        });
+    }
+    for (auto& program : programs) program.join();
+    EXPECT_EQ(results, (std::vector<int>{0, 0}));
+    int lost = 0;
+    for (int p = 0; p < 2; ++p) {
+        for (int i = 0; i < kWrites; ++i) {
+            const std::string key = "p" + std::to_string(p) + "_" + std::to_string(i);
+            if (GetPrivateProfileString("Settings", key, "0", dir / "Setting.ini") != "1") ++lost;
+        }
+    }
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(GetPrivateProfileString("Settings", "COM_NUM", "", dir / "Setting.ini"), "0");
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"Setting.ini"}));
 }
 
 // Random bytes, rich in the characters the format cares about, as an INI file.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 
 #include "rover/core/RoverParamFile.h"
+#include "rover/core/RoverSettings.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestParamSets.h"
@@ -79,6 +82,42 @@ TEST(RoverParamFileTest, UnwritablePathReportsFailure) {
     std::filesystem::create_directory(dir / "folder.kvlr");
     EXPECT_FALSE(WriteParamFile(dir / "folder.kvlr", RoverParams{1, 2, 3}));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.kvlr"));
+}
+
+// A file the user made read-only is refused both as a parameter file and as Setting.ini, and
+// stays as it was.
+TEST(RoverParamFileTest, ReadOnlyFilesAreNotOverwritten) {
+    TempDir dir;
+    WriteFileBytes(dir / "r.kvlr", "[Param]\r\nm_combo_radio_type=1\r\n");
+    WriteFileBytes(dir / "Setting.ini", "[Settings]\r\nCOM_NUM=2\r\n");
+    GiveToOrdinaryUser(dir.Path());
+    for (const char* name : {"r.kvlr", "Setting.ini"}) {
+        std::filesystem::permissions(dir / name, std::filesystem::perms::owner_read);
+    }
+    EXPECT_EQ(RunAsOrdinaryUser([&] {
+                  return WriteParamFile(dir / "r.kvlr", RoverParams{3, 4, 5}) ? 1 : 0;
+              }),
+              0);
+    EXPECT_EQ(RunAsOrdinaryUser([&] { return SaveComIndex(dir / "Setting.ini", 7) ? 1 : 0; }), 0);
+    EXPECT_EQ(ReadFileBytes(dir / "r.kvlr"), "[Param]\r\nm_combo_radio_type=1\r\n");
+    EXPECT_EQ(ReadFileBytes(dir / "Setting.ini"), "[Settings]\r\nCOM_NUM=2\r\n");
+}
+
+// A FIFO as the parameter file or as Setting.ini reads as unreadable at once and is never written.
+TEST(RoverParamFileTest, FifoIsRefusedWithoutWaiting) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.kvlr").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir / "Setting.ini").c_str(), 0600), 0);
+    const int outcome = RunInChild(
+        [&] {
+            RoverParams read{5, 5, 5};
+            if (ReadParamFile(dir / "pipe.kvlr", read) || !(read == RoverParams{5, 5, 5})) return 1;
+            if (WriteParamFile(dir / "pipe.kvlr", RoverParams{1, 2, 3})) return 2;
+            if (LoadComIndex(dir / "Setting.ini") != 0) return 3;
+            return SaveComIndex(dir / "Setting.ini", 4) ? 4 : 0;
+        },
+        std::chrono::seconds(5));
+    EXPECT_EQ(outcome, 0) << "-1: hung";
 }
 
 }  // namespace

@@ -146,12 +146,14 @@ TEST(SimulatedDevice, StopRemovesItsEntryAndKeepsTheRestOfTheMap) {
     ASSERT_TRUE(base.Start());
     ASSERT_TRUE(rover.Start());
     EXPECT_EQ(base.ComNumber(), 21);
-    EXPECT_EQ(rover.ComNumber(), 22);
+    EXPECT_EQ(base.SlaveMcuComNumber(), 22);
+    EXPECT_EQ(rover.ComNumber(), 23);
 
     base.Stop();
     EXPECT_FALSE(base.IsPlugged());
     EXPECT_EQ(platform::GetPrivateProfileString("COM21", "device", "<none>", map.Path()), "<none>");
-    EXPECT_EQ(platform::GetPrivateProfileString("COM22", "device", "", map.Path()), rover.SlavePath());
+    EXPECT_EQ(platform::GetPrivateProfileString("COM22", "device", "<none>", map.Path()), "<none>");
+    EXPECT_EQ(platform::GetPrivateProfileString("COM23", "device", "", map.Path()), rover.SlavePath());
     EXPECT_EQ(platform::GetPrivateProfileString("COM20", "device", "", map.Path()), "/dev/ttyUSB0");
     EXPECT_EQ(platform::GetPrivateProfileString("Ports", "Automatic", "", map.Path()), "0");
 }

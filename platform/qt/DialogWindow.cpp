@@ -1,4 +1,4 @@
-#include "platform/qt/TemplateDialog.h"
+#include "platform/qt/DialogWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,7 +63,7 @@ DropDownComboBox* CreateCombo(const ControlTemplate& control, QWidget* parent, c
 
 }  // namespace
 
-TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
+DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent), m_toolTip(this) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -97,9 +97,9 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* pa
     qApp->installEventFilter(this);
 }
 
-TemplateDialog::~TemplateDialog() { qApp->removeEventFilter(this); }
+DialogWindow::~DialogWindow() { qApp->removeEventFilter(this); }
 
-QWidget* TemplateDialog::CreateControl(const ControlTemplate& control) {
+QWidget* DialogWindow::CreateControl(const ControlTemplate& control) {
     const QRect rect = DialogToPixels(control.rect, m_units);
     const QString text = ToQString(control.text);
     const bool readOnly = (control.style & kStyleReadOnly) != 0;
@@ -162,7 +162,7 @@ QWidget* TemplateDialog::CreateControl(const ControlTemplate& control) {
     return widget;
 }
 
-void TemplateDialog::ConnectNotifications(const ControlTemplate& control, QWidget* widget) {
+void DialogWindow::ConnectNotifications(const ControlTemplate& control, QWidget* widget) {
     const int id = control.id;
     if (auto* button = dynamic_cast<QAbstractButton*>(widget)) {
         // clicked comes from the mouse or Space, never from setChecked.
@@ -176,12 +176,12 @@ void TemplateDialog::ConnectNotifications(const ControlTemplate& control, QWidge
     }
 }
 
-QWidget* TemplateDialog::Control(int id) const {
+QWidget* DialogWindow::Control(int id) const {
     const auto found = m_byId.find(id);
     return found == m_byId.end() ? nullptr : found->second;
 }
 
-QString TemplateDialog::TextOf(int id) const {
+QString DialogWindow::TextOf(int id) const {
     QWidget* widget = Control(id);
     if (auto* button = dynamic_cast<QAbstractButton*>(widget)) {
         return button->text();
@@ -215,7 +215,7 @@ QString TemplateDialog::TextOf(int id) const {
     return {};
 }
 
-void TemplateDialog::SetTextOf(int id, const QString& text) {
+void DialogWindow::SetTextOf(int id, const QString& text) {
     QWidget* widget = Control(id);
     if (auto* button = dynamic_cast<QAbstractButton*>(widget)) {
         button->setText(text);
@@ -234,7 +234,7 @@ void TemplateDialog::SetTextOf(int id, const QString& text) {
     }
 }
 
-unsigned TemplateDialog::StyleOf(int id) const {
+unsigned DialogWindow::StyleOf(int id) const {
     for (const auto& [control, widget] : m_ordered) {
         if (control.id == id) {
             return control.style;
@@ -243,7 +243,7 @@ unsigned TemplateDialog::StyleOf(int id) const {
     return kStyleNone;
 }
 
-void TemplateDialog::SetComboItems(int id, QStringList items) {
+void DialogWindow::SetComboItems(int id, QStringList items) {
     auto* combo = ControlAs<QComboBox>(id);
     if (combo == nullptr) {
         return;
@@ -253,18 +253,18 @@ void TemplateDialog::SetComboItems(int id, QStringList items) {
     combo->setCurrentIndex(-1);
 }
 
-void TemplateDialog::SelectComboItem(int id, int index) {
+void DialogWindow::SelectComboItem(int id, int index) {
     if (auto* combo = ControlAs<QComboBox>(id)) {
         combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
     }
 }
 
-int TemplateDialog::SelectedComboItem(int id) const {
+int DialogWindow::SelectedComboItem(int id) const {
     const auto* combo = ControlAs<QComboBox>(id);
     return combo != nullptr ? combo->currentIndex() : -1;
 }
 
-void TemplateDialog::EnableControls(std::span<const int> ids, bool enable) {
+void DialogWindow::EnableControls(std::span<const int> ids, bool enable) {
     for (const int id : ids) {
         if (QWidget* widget = Control(id)) {
             widget->setEnabled(enable);
@@ -272,7 +272,7 @@ void TemplateDialog::EnableControls(std::span<const int> ids, bool enable) {
     }
 }
 
-void TemplateDialog::ShowControls(std::span<const int> ids, bool show) {
+void DialogWindow::ShowControls(std::span<const int> ids, bool show) {
     for (const int id : ids) {
         if (QWidget* widget = Control(id)) {
             widget->setHidden(!show);
@@ -280,7 +280,7 @@ void TemplateDialog::ShowControls(std::span<const int> ids, bool show) {
     }
 }
 
-void TemplateDialog::BindCustomControl(int id, QWidget* control) {
+void DialogWindow::BindCustomControl(int id, QWidget* control) {
     QWidget* box = Control(id);
     if (box == nullptr) {
         delete control;
@@ -294,7 +294,7 @@ void TemplateDialog::BindCustomControl(int id, QWidget* control) {
     m_byId[id] = control;
 }
 
-void TemplateDialog::SetToolTipSource(int id, std::function<QString()> source) {
+void DialogWindow::SetToolTipSource(int id, std::function<QString()> source) {
     QWidget* widget = Control(id);
     if (widget == nullptr) {
         return;
@@ -307,7 +307,7 @@ void TemplateDialog::SetToolTipSource(int id, std::function<QString()> source) {
     }
 }
 
-void TemplateDialog::FocusAndSelect(int id) {
+void DialogWindow::FocusAndSelect(int id) {
     QWidget* widget = Control(id);
     if (widget == nullptr) {
         return;
@@ -318,33 +318,33 @@ void TemplateDialog::FocusAndSelect(int id) {
     }
 }
 
-bool TemplateDialog::AskYesNoBox(const QString& title, const QString& question) {
+bool DialogWindow::AskYesNoBox(const QString& title, const QString& question) {
     QMessageBox box(QMessageBox::Warning, title, question, QMessageBox::Yes | QMessageBox::No, this);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
-void TemplateDialog::ShowWarningBox(const QString& text) {
+void DialogWindow::ShowWarningBox(const QString& text) {
     QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
-void TemplateDialog::ShowCriticalBox(const QString& caption, const QString& text) {
+void DialogWindow::ShowCriticalBox(const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Critical, caption, WithQtLineBreaks(text), QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);  // system messages are shown as they are, never as markup
     box.exec();
 }
 
-bool TemplateDialog::IsWindowThread() const { return QThread::currentThread() == thread(); }
+bool DialogWindow::IsWindowThread() const { return QThread::currentThread() == thread(); }
 
-void TemplateDialog::DispatchQueuedMessages() {
+void DialogWindow::DispatchQueuedMessages() {
     // Only what was posted to this window (frames, error boxes of workers): no user input runs here.
     QCoreApplication::sendPostedEvents(this, 0);
 }
 
-void TemplateDialog::ShowErrorBox(const std::string& caption, const std::string& text) {
+void DialogWindow::ShowErrorBox(const std::string& caption, const std::string& text) {
     const QString qCaption = ToQString(caption);
     const QString qText = ToQString(text);
     if (IsWindowThread()) {
@@ -356,7 +356,7 @@ void TemplateDialog::ShowErrorBox(const std::string& caption, const std::string&
         this, [this, &qCaption, &qText] { ShowCriticalBox(qCaption, qText); }, Qt::BlockingQueuedConnection);
 }
 
-bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -389,7 +389,7 @@ bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TemplateDialog::FinishOnce(WindowCloseKind kind) {
+void DialogWindow::FinishOnce(WindowCloseKind kind) {
     if (m_finished) {
         return;
     }
@@ -398,22 +398,22 @@ void TemplateDialog::FinishOnce(WindowCloseKind kind) {
     OnWindowClosing(kind);
 }
 
-void TemplateDialog::CloseForQuitSignal() {
+void DialogWindow::CloseForQuitSignal() {
     m_closeForQuitSignal = true;
     close();
 }
 
-void TemplateDialog::reject() {
+void DialogWindow::reject() {
     FinishOnce(WindowCloseKind::Escape);
     QDialog::reject();
 }
 
-void TemplateDialog::closeEvent(QCloseEvent* event) {
+void DialogWindow::closeEvent(QCloseEvent* event) {
     FinishOnce(m_closeForQuitSignal ? WindowCloseKind::QuitSignal : WindowCloseKind::CloseBox);
     QDialog::closeEvent(event);  // ends the dialog through reject(), which finds the close done
 }
 
-void TemplateDialog::showEvent(QShowEvent* event) {
+void DialogWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_firstShow) {
         return;

@@ -13,7 +13,7 @@
 // The pure logic of a simulated device: takes one request frame, gives its reply frame. No I/O,
 // so tests drive it with frames written out by hand. Thread-safe: the runner thread answers
 // while tests read and change the device state.
-class SimDevice {
+class SimDeviceLogic {
 public:
     struct FrameFormat {
         uint8_t requestSync1;
@@ -25,10 +25,10 @@ public:
         size_t pageByte;  // position of the page byte in a request
     };
 
-    SimDevice(const FrameFormat& format, uint32_t seed);
-    virtual ~SimDevice() = default;
-    SimDevice(const SimDevice&) = delete;
-    SimDevice& operator=(const SimDevice&) = delete;
+    SimDeviceLogic(const FrameFormat& format, uint32_t seed);
+    virtual ~SimDeviceLogic() = default;
+    SimDeviceLogic(const SimDeviceLogic&) = delete;
+    SimDeviceLogic& operator=(const SimDeviceLogic&) = delete;
 
     const FrameFormat& Format() const { return m_format; }
 

@@ -1,10 +1,11 @@
-#include "sim/lib/SimDevice.h"
+#include "sim/lib/SimDeviceLogic.h"
 
 #include "link/FrameBytes.h"
 
-SimDevice::SimDevice(const FrameFormat& format, uint32_t seed) : m_format(format), m_failures(seed) {}
+SimDeviceLogic::SimDeviceLogic(const FrameFormat& format, uint32_t seed)
+    : m_format(format), m_failures(seed) {}
 
-std::optional<std::vector<uint8_t>> SimDevice::Answer(const std::vector<uint8_t>& request) {
+std::optional<std::vector<uint8_t>> SimDeviceLogic::Answer(const std::vector<uint8_t>& request) {
     if (request.size() != m_format.requestLength || request[0] != m_format.requestSync1 ||
         request[1] != m_format.requestSync2) {
         return std::nullopt;
@@ -26,22 +27,22 @@ std::optional<std::vector<uint8_t>> SimDevice::Answer(const std::vector<uint8_t>
     return reply;
 }
 
-void SimDevice::ScriptCommandFailures(uint8_t command, uint32_t count) {
+void SimDeviceLogic::ScriptCommandFailures(uint8_t command, uint32_t count) {
     std::lock_guard lock(m_mutex);
     m_failures.Script(command, count);
 }
 
-void SimDevice::SetCommandFailureFraction(double fraction) {
+void SimDeviceLogic::SetCommandFailureFraction(double fraction) {
     std::lock_guard lock(m_mutex);
     m_failures.SetFraction(fraction);
 }
 
-size_t SimDevice::SucceededCount(uint8_t command) const {
+size_t SimDeviceLogic::SucceededCount(uint8_t command) const {
     std::lock_guard lock(m_mutex);
     return m_succeeded[command];
 }
 
-uint8_t SimDevice::RunCommand(uint8_t command, const std::function<bool()>& perform) {
+uint8_t SimDeviceLogic::RunCommand(uint8_t command, const std::function<bool()>& perform) {
     constexpr uint8_t kFailed = 0x80;  // the same bit in both protocols
     if (m_failures.NextFails(command) || !perform()) return static_cast<uint8_t>(command | kFailed);
     ++m_succeeded[command];

@@ -24,10 +24,10 @@ enum class ControlNotification {
 // of the dialog font. It keeps the keyboard rules of a configuration dialog: Enter anywhere goes to
 // OnEnterKey and never presses a button, Escape closes without saving, the close box closes with
 // saving, a quit signal closes unattended; each close reaches OnWindowClosing exactly once.
-class TemplateDialog : public QDialog, public IOwnerWindow {
+class DialogWindow : public QDialog, public IOwnerWindow {
 public:
-    explicit TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
-    ~TemplateDialog() override;
+    explicit DialogWindow(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
+    ~DialogWindow() override;
 
     /// The control with id, or nullptr.
     QWidget* Control(int id) const;

@@ -1,0 +1,69 @@
+// Start-up file loads: the base settings and the port map from a typical file, and from a 100 MB
+// Setting.ini, which is refused by its size instead of being read (it once took 17 s to start).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/core/BaseSettings.h"
+#include "platform/PortMap.h"
+
+namespace {
+
+// A private folder with Setting.ini, a port map and a 100 MB settings file, removed at the end.
+class Files {
+public:
+    Files() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kivrel-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) m_folder = pattern;
+        std::ofstream(m_folder / "Setting.ini", std::ios::binary)
+            << "[Settings]\r\nCOM_NUM=1\r\nVOLT_CALIB=1\r\nMAIN_VID=0403\r\nMAIN_PID=6015\r\nSLAV_VID="
+               "10C4\r\n"
+               "SLAV_PID=EA60\r\nUSER_VID=CEEA\r\nUSER_PID=3B5D\r\n";
+        std::ofstream ports(m_folder / "ports.ini", std::ios::binary);
+        ports << "[Ports]\r\nAutomatic=0\r\n";
+        for (int n = 1; n <= 16; ++n) {
+            ports << "[COM" << n << "]\r\ndevice=/dev/pts/" << n
+                  << "\r\nvid=0403\r\npid=6015\r\ndescription=port\r\n";
+        }
+        std::ofstream(m_folder / "huge.ini", std::ios::binary) << "[Settings]\r\nVOLT_CALIB=1\r\n";
+        std::filesystem::resize_file(m_folder / "huge.ini", 100u << 20);
+    }
+    ~Files() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    std::filesystem::path operator/(const char* name) const { return m_folder / name; }
+
+private:
+    std::filesystem::path m_folder;
+};
+
+const Files& TheFiles() {
+    static const Files files;
+    return files;
+}
+
+void BM_LoadBaseSettings(benchmark::State& state) {
+    const auto file = TheFiles() / "Setting.ini";
+    for (auto _ : state) benchmark::DoNotOptimize(LoadBaseSettings(file));
+}
+BENCHMARK(BM_LoadBaseSettings);
+
+void BM_LoadBaseSettingsFrom100MB(benchmark::State& state) {
+    const auto file = TheFiles() / "huge.ini";
+    for (auto _ : state) benchmark::DoNotOptimize(LoadBaseSettings(file));
+}
+BENCHMARK(BM_LoadBaseSettingsFrom100MB);
+
+void BM_ReadPortMapOf16Ports(benchmark::State& state) {
+    const auto file = TheFiles() / "ports.ini";
+    for (auto _ : state) benchmark::DoNotOptimize(ReadPortMap(file));
+}
+BENCHMARK(BM_ReadPortMapOf16Ports);
+
+}  // namespace
+
+BENCHMARK_MAIN();
