@@ -204,7 +204,7 @@ TEST_F(SimEngineTest, ConnectWithoutAMatchingPortFailsInRed) {
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "串口打开失败!请确认已连接USB。"}));
     EXPECT_EQ(
         view.statusToolTip,
-        "no serial port has the USB ids 10c4:ea60 (MAIN_VID/MAIN_PID in Setting.ini); kivrel-ports lists the "
+        "no serial port has the USB ids 1a86:7523 (MAIN_VID/MAIN_PID in Setting.ini); kivrel-ports lists the "
         "ports present");
     std::filesystem::remove(IniPath());
     StartEngine();
