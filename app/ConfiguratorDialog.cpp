@@ -37,6 +37,10 @@ void ConfiguratorDialog::ShowStatusText(ColorRef color, const std::string& text)
     status->ReplaceText(ToQString(text), ToQColor(color));
 }
 
+void ConfiguratorDialog::ShowStatusToolTip(const std::string& text) {
+    ControlAs<RichEditLine>(m_layout.statusLine)->setToolTip(ToQString(text));
+}
+
 void ConfiguratorDialog::ShowErrorCodeText(const std::string& text, ColorRef color) {
     ControlAs<RichEditLine>(m_layout.errorCode)->ReplaceText(ToQString(text), ToQColor(color));
 }

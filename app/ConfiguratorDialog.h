@@ -34,6 +34,7 @@ public:
     CProgressBar& ProgressBar() { return *m_progress; }
 
     void ShowStatusText(ColorRef color, const std::string& text) override;
+    void ShowStatusToolTip(const std::string& text) override;
     void ShowErrorCodeText(const std::string& text, ColorRef color) override;
     void EnableCommandCtrls(bool enable) override;
     void SetControlText(int id, const std::string& text) override;

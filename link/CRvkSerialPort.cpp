@@ -41,6 +41,7 @@ void CRvkSerialPort::SetReceiveCallback(ReceiveCallback callback, void* context)
 void CRvkSerialPort::SetOwner(IOwnerWindow* owner) { m_pOwner = owner; }
 
 bool CRvkSerialPort::Open(int number) {
+    m_nOpenError = 0;
     Close();
     bool created = false;
     {
@@ -53,7 +54,8 @@ bool CRvkSerialPort::Open(int number) {
     }
     const std::string device = DevicePathOfComPort(number);
     SerialDevice opened;
-    if (device.empty() || opened.Open(device) != 0) {
+    m_nOpenError = device.empty() ? 0 : opened.Open(device);
+    if (device.empty() || m_nOpenError != 0) {
         Close();
         return false;
     }
@@ -68,7 +70,9 @@ bool CRvkSerialPort::Open(int number) {
     // Stands for the "no sharing" of the Windows open: a second open of the port fails.
     // Under umockdev's preload library (kivrel-sim gamepad) a tty opened by path answers it with
     // ENOTTY though the line works: carry on there without the exclusive lock.
-    if (const int error = opened.SetExclusive(); error != 0 && error != ENOTTY) {
+    m_nOpenError = opened.SetExclusive();
+    if (m_nOpenError == ENOTTY) m_nOpenError = 0;
+    if (m_nOpenError != 0) {
         opened.Close();
         Close();
         return false;

@@ -30,6 +30,9 @@ public:
 
     /// Window thread. Closes first, then opens COM<number>. An absent number fails without a box.
     bool Open(int number);
+    /// Window thread: errno of the device open that made the last Open fail without a box; 0 when
+    /// there was no device to open or the open went through. For the message that names the cause.
+    int LastOpenError() const { return m_nOpenError; }
     /// Any thread; harmless when closed. Waits for the reader, dispatching the owner's messages
     /// when called on the window thread.
     bool Close();
@@ -63,5 +66,6 @@ private:
     std::thread m_pReaderThread;
     std::atomic<bool> m_bReaderAlive{false};
     Event m_hThreadExitEvent;  // makes the reader end
+    int m_nOpenError = 0;
     uint8_t m_rxBuffer[4096] = {};
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "link/CRvkSerialPort.h"
 #include "link/FrameSync.h"
@@ -39,6 +40,11 @@ public:
     bool Start();
     /// Window thread: closes first, then opens COM<number>; false when it cannot be opened.
     bool Open(int number);
+    /// Window thread, right after Open failed: one line naming why (no port with the USB ids vid:pid
+    /// when number is -1, no such port, permission denied, busy, device gone), also written to
+    /// standard error. vid and pid: the ids the number was looked up by, empty when picked by number.
+    std::string DescribeOpenFailure(int number, const std::string& vid = "",
+                                    const std::string& pid = "") const;
     /// Any thread; harmless when closed.
     void Close();
     /// Any thread: whether the port is open (a failed write may have closed it meanwhile).

@@ -15,6 +15,9 @@ public:
 
     /// The one status line: replaces the previous text and its colour.
     virtual void ShowStatusText(ColorRef color, const std::string& text) = 0;
+    /// The status line's tooltip: the cause behind its fixed text (why a port did not open); empty
+    /// removes it.
+    virtual void ShowStatusToolTip(const std::string& text) = 0;
     /// The error-code box.
     virtual void ShowErrorCodeText(const std::string& text, ColorRef color) = 0;
     /// The program's command controls, together.

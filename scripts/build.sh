@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds one build tree: scripts/build.sh [release|sanitize|tsan]
+# Configures and builds one build tree: scripts/build.sh [release|sanitize|tsan] [TARGET...]
+# (every target of the kind when none is named).
 #   release   build/           everything, RelWithDebInfo
 #   sanitize  build-sanitize/  everything, AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan      build-tsan/      the suites without widgets, ThreadSanitizer (Qt's own locks are not
@@ -7,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
+shift || true
 targets=()
 case "$kind" in
   release)  dir=build;          flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
@@ -17,4 +19,5 @@ case "$kind" in
   *) echo "usage: $0 [release|sanitize|tsan]" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+[ $# -gt 0 ] && targets=(--target "$@")
 cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

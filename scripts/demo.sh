@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh release
+scripts/build.sh release kivrel-sim KivrelBaseMainPC   # only what the demo runs
 
 export KIVREL_PORT_MAP="$PWD/build/demo-ports.ini"
 printf '[Ports]\r\nAutomatic=0\r\n' > "$KIVREL_PORT_MAP"

@@ -219,9 +219,12 @@ void BaseLinkEngine::OnBnClickedConnect() {
     if (!m_link.Open(number)) {
         m_nPage = pageBefore;
         m_view.ShowStatusText(kColorRed, base_text::kPortOpenFailed);
+        m_view.ShowStatusToolTip(
+            m_link.DescribeOpenFailure(number, m_settings.m_strMainVid, m_settings.m_strMainPid));
         return;
     }
     m_bParamsDownloaded = false;
+    m_view.ShowStatusToolTip("");
     m_view.ShowStatusText(kColorBlack, base_text::kPortOpened);
     m_view.SetControlText(base_id::kConnect, base_text::kDisconnect);
 }
@@ -321,10 +324,13 @@ void BaseLinkEngine::StoreParamSet(const BaseParamSet& set) {
 void BaseLinkEngine::OnBnClickedOpenParamFile() {
     const std::optional<std::filesystem::path> path =
         m_view.AskFilePath(ParamFileRequest(FileDialogMode::Open, m_strParamFileName));
-    if (!path) return;
-    m_strParamFileName = path->filename().string();
+    if (path) OpenParamFile(*path);
+}
+
+void BaseLinkEngine::OpenParamFile(const std::filesystem::path& path) {
+    m_strParamFileName = path.filename().string();
     BaseParamSet set = m_paramSet;
-    if (!ReadParamFile(*path, set)) {
+    if (!ReadParamFile(path, set)) {
         m_view.ShowStatusText(kColorRed, base_text::kParamFileOpenFailed);
         return;
     }

@@ -46,6 +46,10 @@ public:
     /// the error box).
     bool Start();
 
+    /// Window thread: loads a parameter file as the open button does with a chosen one (a file
+    /// named on the command line, e.g. by a double-click on it).
+    void OpenParamFile(const std::filesystem::path& path);
+
     void OnButtonClicked(int id) override;
     void OnParamControlChanged(int id) override;
     void OnEnterKey() override;

@@ -201,11 +201,13 @@ void RoverLinkEngine::OnBnClickedConnect() {
         const uint8_t pageBefore = m_nPage.exchange(ROVER_PAGE_READ_PARAMS);
         if (m_link.Open(m_com_number)) {
             m_bParamsDownloaded = false;
+            m_view.ShowStatusToolTip("");
             m_view.ShowStatusText(kColorBlack, rover_text::kConnecting);
             m_view.SetControlText(rover_id::kConnect, rover_text::kDisconnect);
         } else {
             m_nPage = pageBefore;
             m_view.ShowStatusText(kColorRed, rover_text::kPortOpenFailed);
+            m_view.ShowStatusToolTip(m_link.DescribeOpenFailure(m_com_number));
         }
         return;
     }
@@ -248,10 +250,13 @@ void RoverLinkEngine::OnBnClickedResetVideo() {
 void RoverLinkEngine::OnBnClickedOpenParamFile() {
     const std::optional<std::filesystem::path> path =
         m_view.AskFilePath(ParamFileRequest(FileDialogMode::Open, m_strParamFileName));
-    if (!path) return;
-    m_strParamFileName = path->filename().string();
+    if (path) OpenParamFile(*path);
+}
+
+void RoverLinkEngine::OpenParamFile(const std::filesystem::path& path) {
+    m_strParamFileName = path.filename().string();
     RoverParams params;
-    if (!ReadParamFile(*path, params)) {
+    if (!ReadParamFile(path, params)) {
         m_view.ShowStatusText(kColorRed, rover_text::kParamFileOpenFailed);
         return;
     }

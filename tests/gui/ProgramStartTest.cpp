@@ -74,6 +74,7 @@ struct ProgramCase {
     const char* label;
     const char* path;
     const char* instanceName;
+    const char* name;
 };
 
 void PrintTo(const ProgramCase& program, std::ostream* out) { *out << program.label; }
@@ -98,7 +99,8 @@ protected:
         }
     }
 
-    QProcess& Start(const char* program) {
+    // captureOutput: stdout and stderr are kept for the test instead of passed on.
+    QProcess& Start(const char* program, const QStringList& arguments = {}, bool captureOutput = false) {
         auto& process = *m_processes.emplace_back(std::make_unique<QProcess>());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -106,8 +108,9 @@ protected:
         environment.insert("KIVREL_PORT_MAP", m_mapFolder.filePath("ports.ini"));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_startFolder.path());
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(program, {});
+        process.setProcessChannelMode(captureOutput ? QProcess::SeparateChannels
+                                                    : QProcess::ForwardedErrorChannel);
+        process.start(program, arguments);
         EXPECT_TRUE(process.waitForStarted(kEndWaitMs)) << program;
         return process;
     }
@@ -149,8 +152,10 @@ TEST_P(ProgramStartTest, SecondCopyEndsByItselfAndTheFirstRunsOn) {
     QProcess& first = Start(GetParam().path);
     ASSERT_TRUE(WaitUntilRunning(first, GetParam().instanceName));
 
-    QProcess& second = Start(GetParam().path);
+    QProcess& second = Start(GetParam().path, {}, true);
     ExpectEndsCleanly(second);
+    EXPECT_EQ(second.readAllStandardError().toStdString(),
+              std::string(GetParam().name) + " already runs; its window was brought forward.\n");
     QThread::msleep(200);  // the first copy has handled the knock by now
     EXPECT_EQ(first.state(), QProcess::Running);
 
@@ -159,12 +164,42 @@ TEST_P(ProgramStartTest, SecondCopyEndsByItselfAndTheFirstRunsOn) {
     ExpectEndsCleanly(first);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramStartTest,
-                         ::testing::Values(ProgramCase{"Base", KIVREL_BASE_PROGRAM, "KIVRELBASEMAINPC"},
-                                           ProgramCase{"Rover", KIVREL_ROVER_PROGRAM, "KIVRELROVERPC"}),
-                         [](const ::testing::TestParamInfo<ProgramCase>& test) {
-                             return std::string(test.param.label);
-                         });
+// The command line is answered before any window, runtime file or settings file: nothing is left behind.
+TEST_P(ProgramStartTest, HelpVersionAndRefusedOptionsTouchNoFile) {
+    const std::string name = GetParam().name;
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        std::string outStart;
+        std::string errors;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: " + name + " [options] [file]\n", ""},
+        {{"-h"}, 0, "Usage: " + name + " [options] [file]\n", ""},
+        {{"--version"}, 0, name + " 0.1\n", ""},
+        {{"--bogus"}, 2, "", name + ": Unknown option 'bogus'.\nTry '" + name + " --help'.\n"},
+        {{"-platform", "xcb"},
+         2,
+         "",
+         name + ": Unknown options: p, l, a, t, f, o, r, m.\nTry '" + name + " --help'.\n"},
+        {{"a.kvlm", "b.kvlm"}, 2, "", name + ": Too many arguments.\nTry '" + name + " --help'.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess& process = Start(GetParam().path, c.arguments, true);
+        ASSERT_TRUE(process.waitForFinished(kEndWaitMs));
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        EXPECT_EQ(process.readAllStandardOutput().toStdString().substr(0, c.outStart.size()), c.outStart);
+        EXPECT_EQ(process.readAllStandardError().toStdString(), c.errors);
+        EXPECT_TRUE(QDir(m_startFolder.path()).isEmpty());
+        EXPECT_TRUE(QDir(m_runtimeFolder.path()).isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ProgramStartTest,
+    ::testing::Values(ProgramCase{"Base", KIVREL_BASE_PROGRAM, "KIVRELBASEMAINPC", "KivrelBaseMainPC"},
+                      ProgramCase{"Rover", KIVREL_ROVER_PROGRAM, "KIVRELROVERPC", "KivrelRoverPC"}),
+    [](const ::testing::TestParamInfo<ProgramCase>& test) { return std::string(test.param.label); });
 
 using ProgramSettingsTest = ProgramStartTest;
 

@@ -24,6 +24,7 @@ public:
     RecordingConfiguratorView();
 
     void ShowStatusText(ColorRef color, const std::string& text) override;
+    void ShowStatusToolTip(const std::string& text) override { statusToolTip = text; }
     void ShowErrorCodeText(const std::string& text, ColorRef color) override;
     void EnableCommandCtrls(bool enable) override;
     void SetControlText(int id, const std::string& text) override;
@@ -44,6 +45,7 @@ public:
     // Recorded.
     std::vector<StatusText> statusTexts;
     StatusText errorCode;
+    std::string statusToolTip;
     std::optional<bool> commandCtrlsEnabled;  // nothing until the engine first switches them
     std::map<int, std::string> controlTexts;
     std::vector<Question> questions;

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <optional>
+#include <variant>
+
+// The command line of both programs, read before the application object, any window or any file:
+// --help and --version print and end, an unknown option is refused, and an optional parameter file
+// (a double-click on *.kvlm or *.kvlr) is opened once the window is up.
+struct ProgramStart {
+    QString m_strParamFile;  // empty when none was given
+};
+struct ProgramExit {
+    int m_nExitCode = 0;
+};
+
+/// The start to make, or the exit code when the command line was answered or refused. Prints the
+/// help or version to stdout, a refusal to stderr.
+std::variant<ProgramStart, ProgramExit> ReadProgramCommandLine(int argc, char** argv,
+                                                               const QString& programName,
+                                                               const QString& fileKind);

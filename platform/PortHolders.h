@@ -1,0 +1,10 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+/// Any thread. The programs that have device open, as "name (pid N)", found through the fd links in
+/// proc (normally /proc). Processes whose descriptors the current user may not see (those of other
+/// users, such as ModemManager) are not listed.
+std::vector<std::string> ProgramsHoldingDevice(const std::string& device,
+                                               const std::filesystem::path& proc = "/proc");

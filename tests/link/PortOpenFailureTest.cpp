@@ -1,0 +1,187 @@
+// The causes named when a port cannot be opened, with the programs' own port opening run as an
+// ordinary user (the tests run as root, which no permission bit or exclusive lock stops).
+#include <errno.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/CRvkSerialPort.h"
+#include "platform/PortOpenDiagnosis.h"
+#include "platform/SerialPortDiscovery.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/TestPortMap.h"
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr int kCom = 21;
+
+// Reads fd to its end.
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+        if (got > 0) text.append(buffer, static_cast<size_t>(got));
+    }
+    return text;
+}
+
+// Drops to the user nobody with exactly groups; false when the system refuses.
+bool BecomeNobody(const std::vector<gid_t>& groups) {
+    return setgroups(groups.size(), groups.data()) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+}
+
+// Runs body in a child process as nobody with groups and returns what body returned.
+std::string RunAsNobody(const std::vector<gid_t>& groups, const std::function<std::string()>& body) {
+    int out[2];
+    if (pipe(out) != 0) return "pipe failed";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        const std::string result = BecomeNobody(groups) ? body() : "could not become nobody";
+        [[maybe_unused]] const ssize_t written = write(out[1], result.data(), result.size());
+        _exit(0);
+    }
+    close(out[1]);
+    std::string result = ReadAll(out[0]);
+    close(out[0]);
+    waitpid(child, nullptr, 0);
+    return result;
+}
+
+// The port opening of both programs on COM<kCom>, then the diagnosis of its failure.
+std::string OpenPortAndDiagnose() {
+    CRvkSerialPort port;
+    if (port.Open(kCom)) return "opened";
+    const PortOpenDiagnosis diagnosis =
+        DiagnosePortOpenFailure({kCom, DevicePathOfComPort(kCom), "", "", port.LastOpenError()});
+    return std::to_string(static_cast<int>(diagnosis.m_cause)) + "|" + diagnosis.m_strText;
+}
+
+std::string Expected(PortOpenCause cause, const std::string& text) {
+    return std::to_string(static_cast<int>(cause)) + "|" + text;
+}
+
+class PortOpenFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "needs root to run the opening as another user";
+        m_map.Register(kCom, m_pty.SlavePath());
+        // The ordinary user must read the port map to find the device.
+        std::filesystem::permissions(
+            m_map.Path().parent_path(),
+            std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+            std::filesystem::perm_options::add);
+    }
+    void SetDevice(uid_t owner, gid_t group, mode_t mode) {
+        ASSERT_EQ(chown(m_pty.SlavePath().c_str(), owner, group), 0);
+        ASSERT_EQ(chmod(m_pty.SlavePath().c_str(), mode), 0);
+    }
+    std::string Head() const { return "COM21 (" + m_pty.SlavePath() + "): "; }
+
+    PtyPair m_pty;
+    TestPortMap m_map;
+};
+
+TEST_F(PortOpenFailureTest, PermissionDeniedNamesOwnerGroupModeAndMembership) {
+    const group* dialout = getgrnam("dialout");
+    if (dialout == nullptr) GTEST_SKIP() << "no dialout group here";
+    const gid_t gid = dialout->gr_gid;
+    SetDevice(0, gid, 0660);
+    EXPECT_EQ(
+        RunAsNobody({}, OpenPortAndDiagnose),
+        Expected(PortOpenCause::PermissionDenied,
+                 Head() + "permission denied: owner root, group dialout, mode crw-rw----; you are not in "
+                          "group dialout: sudo usermod -aG dialout $USER, then log in again"));
+    // The same user with the group in the session gets the port: the refusal was the group's.
+    EXPECT_EQ(RunAsNobody({gid}, OpenPortAndDiagnose), "opened");
+    // With the group but a mode that gives the group only writing (as for a terminal's tty group).
+    SetDevice(0, gid, 0620);
+    EXPECT_EQ(RunAsNobody({gid}, OpenPortAndDiagnose),
+              Expected(PortOpenCause::PermissionDenied,
+                       Head() + "permission denied: owner root, group dialout, mode crw--w----; you are in "
+                                "group dialout, but the group may not read and write it"));
+}
+
+TEST_F(PortOpenFailureTest, BusyWhenAnotherProgramHoldsThePortExclusively) {
+    SetDevice(kNobody, kNobody, 0600);
+    // Held by a program of another user (root here): /proc does not show who.
+    const int held = open(m_pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(ioctl(held, TIOCEXCL), 0);
+    EXPECT_EQ(
+        RunAsNobody({}, OpenPortAndDiagnose),
+        Expected(PortOpenCause::Busy, Head() + "busy: another program has it open (not one of yours that "
+                                               "/proc shows; ModemManager does this unless the device "
+                                               "rules keep it away)"));
+    ioctl(held, TIOCNXCL);
+    close(held);
+}
+
+TEST_F(PortOpenFailureTest, BusyNamesTheHolderOfTheSameUser) {
+    SetDevice(kNobody, kNobody, 0600);
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        close(ready[0]);
+        close(release[1]);
+        // A terminal program of the same user, e.g. a serial console left open.
+        prctl(PR_SET_NAME, "porthog");
+        const bool ok = BecomeNobody({});
+        // Changing the user makes a process undumpable, which would hide its descriptors in /proc.
+        prctl(PR_SET_DUMPABLE, 1);
+        const int fd = ok ? open(m_pty.SlavePath().c_str(), O_RDWR | O_NOCTTY) : -1;
+        const char state = fd >= 0 && ioctl(fd, TIOCEXCL) == 0 ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t written = write(ready[1], &state, 1);
+        char byte;
+        [[maybe_unused]] const ssize_t got = read(release[0], &byte, 1);
+        if (fd >= 0) ioctl(fd, TIOCNXCL);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char state = 0;
+    EXPECT_EQ(read(ready[0], &state, 1), 1);
+    EXPECT_EQ(state, 'y');
+    EXPECT_EQ(RunAsNobody({}, OpenPortAndDiagnose),
+              Expected(PortOpenCause::Busy, Head() + "busy: another program has it open: porthog (pid " +
+                                                std::to_string(holder) + ")"));
+    close(release[1]);
+    close(ready[0]);
+    waitpid(holder, nullptr, 0);
+}
+
+TEST_F(PortOpenFailureTest, DeviceGoneAfterUnplugging) {
+    m_pty.CloseMaster();
+    EXPECT_EQ(OpenPortAndDiagnose(),
+              Expected(PortOpenCause::DeviceGone, Head() + "the device is gone (unplugged?)"));
+}
+
+TEST(PortOpenDiagnosisTest, PortsThatAreNotThere) {
+    EXPECT_EQ(
+        DiagnosePortOpenFailure({-1, "", "403", "6015", 0}).m_strText,
+        "no serial port has the USB ids 0403:6015 (MAIN_VID/MAIN_PID in Setting.ini); kivrel-ports lists "
+        "the ports present");
+    EXPECT_EQ(DiagnosePortOpenFailure({-1, "", "0403", "6015", 0}).m_cause, PortOpenCause::NoPortWithIds);
+    EXPECT_EQ(DiagnosePortOpenFailure({7, "", "", "", 0}).m_strText,
+              "COM7: no such port; kivrel-ports lists the ports present");
+    EXPECT_EQ(DiagnosePortOpenFailure({7, "", "", "", 0}).m_cause, PortOpenCause::NoSuchPort);
+    EXPECT_EQ(DiagnosePortOpenFailure({0, "", "", "", 0}).m_strText,
+              "no port is selected; kivrel-ports lists the ports present");
+}
+
+}  // namespace
