@@ -12,8 +12,8 @@ shift || true
 targets=()
 case "$kind" in
   release)  dir=build;          flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  sanitize) dir=build-sanitize; flags=(-DCMAKE_BUILD_TYPE=Debug -DKIVREL_SANITIZE=ON) ;;
-  tsan)     dir=build-tsan;     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVREL_TSAN=ON)
+  sanitize) dir=build-sanitize; flags=(-DCMAKE_BUILD_TYPE=Debug -DKIVREL_SANITIZE=ON -DKIVREL_BENCHMARKS=OFF) ;;
+  tsan)     dir=build-tsan;     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVREL_TSAN=ON -DKIVREL_BENCHMARKS=OFF)
             targets=(--target kivrel_platform_tests kivrel_link_tests kivrel_base_tests kivrel_rover_tests
                      kivrel_base_engine_tests kivrel_rover_engine_tests kivrel_sim_tests kivrel_upgrade_tests) ;;
   *) echo "usage: $0 [release|sanitize|tsan]" >&2; exit 2 ;;
