@@ -200,10 +200,15 @@ TEST_F(BaseUpgradeTest, SlaveUpgradeLeavesTheLinkPolling) {
     EXPECT_EQ(view.statusTexts.size(), shown + 1);  // only "遥控器从机: 固件已打开"
     EXPECT_EQ(view.ControlText(1032), "停止升级");
     EXPECT_TRUE(dataHome.Backups().empty());
-    // The link's port is still open: the controller keeps receiving status requests.
-    const std::vector<uint8_t> request = masterDevice.ReadFromProgram(56);
-    ASSERT_EQ(request.size(), 56u);
-    EXPECT_EQ(request[5], 0x21);
+    // The link's port is still open: the controller keeps receiving status requests. Requests
+    // for the download written before it completed may still be queued ahead of them.
+    bool statusRequested = false;
+    for (int frames = 0; frames < 100 && !statusRequested; ++frames) {
+        const std::vector<uint8_t> request = masterDevice.ReadFromProgram(56);
+        ASSERT_EQ(request.size(), 56u);
+        statusRequested = request[5] == 0x21;
+    }
+    EXPECT_TRUE(statusRequested);
 }
 
 TEST_F(BaseUpgradeTest, LibraryReportsAPortItCannotOpen) {
