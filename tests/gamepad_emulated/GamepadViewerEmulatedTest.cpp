@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -48,10 +50,24 @@ int OpenUsbNodes() {
     return count;
 }
 
-int ThreadCount() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-    return count;
+/// Ids and names of this process's threads, leaving out GLib's worker ("gmain"): the emulator's
+/// GLib starts it lazily at a moment of its own choosing and keeps it for the life of the process.
+std::map<std::string, std::string> Threads() {
+    std::map<std::string, std::string> threads;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name != "gmain") threads[entry.path().filename().string()] = name;
+    }
+    return threads;
+}
+
+/// Threads running now that did not run at before.
+std::map<std::string, std::string> ThreadsStartedSince(const std::map<std::string, std::string>& before) {
+    auto started = Threads();
+    for (const auto& [id, name] : before) started.erase(id);
+    return started;
 }
 
 std::vector<uint8_t> Counting(size_t count) {
@@ -67,7 +83,7 @@ protected:
         emulator = StartedEmulator();
         ASSERT_NE(emulator, nullptr);
         if (!emulator->IsPlugged()) emulator->Replug();
-        threadsBefore = ThreadCount();
+        threadsBefore = Threads();
         backend = MakeLibUsbBackend();
         StartViewer(*backend);
     }
@@ -86,7 +102,7 @@ protected:
 
     GamepadEmulator* emulator = nullptr;
     std::unique_ptr<UsbBackend> backend;
-    int threadsBefore = 0;
+    std::map<std::string, std::string> threadsBefore;
 };
 
 TEST_F(GamepadViewerEmulatedTest, ReportsReachTheLabelByteForByte) {
@@ -223,7 +239,10 @@ TEST_F(GamepadViewerEmulatedTest, ClosingTheWindowWhileViewingEndsEveryThread) {
     backend.reset();
 
     EXPECT_EQ(OpenUsbNodes(), 0);
-    EXPECT_EQ(ThreadCount(), threadsBefore);
+    // A joined thread can still be listed for a moment: the kernel wakes the joiner before it
+    // reaps the thread's task entry.
+    EXPECT_TRUE(PumpUntil([&] { return ThreadsStartedSince(threadsBefore).empty(); }, 1s))
+        << ::testing::PrintToString(ThreadsStartedSince(threadsBefore));
     const size_t sent = emulator->OutputReports().size();
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(emulator->OutputReports().size(), sent);
