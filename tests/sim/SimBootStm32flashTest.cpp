@@ -4,16 +4,12 @@
 #include <signal.h>
 #include <stdlib.h>
 
-#include <chrono>
-
 #include "platform/Profile.h"
-#include "tests/sim/CapturedProcess.h"
 #include "tests/sim/Stm32flashRun.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPortMap.h"
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -39,8 +35,14 @@ protected:
     std::string StartSim(const std::vector<std::string>& extra) {
         std::vector<std::string> argv = {KIVREL_SIM_PROGRAM, "boot", "--dump", Dump().string()};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        m_sim = std::make_unique<CapturedProcess>(argv);
-        return m_sim->ReadLine(10s).value_or("");
+        m_sim = std::make_unique<ChildProcess>();
+        if (!m_sim->Start(argv)) return "";
+        return m_sim->ReadLine(10000);
+    }
+    /// Sends signal to the simulator: its exit status, -1 when it has not ended within 10 s.
+    int StopSim(int signal) {
+        m_sim->Signal(signal);
+        return m_sim->Wait(10000);
     }
     std::optional<int> Stm32flash(const std::vector<std::string>& args, const std::string& port) {
         return RunStm32flash(args, port, m_flashOutput);
@@ -65,7 +67,7 @@ protected:
     TempDir m_dir;
     TestPortMap m_map;
     std::string m_previousRuntime;
-    std::unique_ptr<CapturedProcess> m_sim;
+    std::unique_ptr<ChildProcess> m_sim;
     std::string m_flashOutput;
 };
 
@@ -85,7 +87,7 @@ TEST_F(SimBootStm32flash, WritesVerifiesAndGoesWithEitherErase) {
         // The dump of the Go is there while the simulator still runs.
         ExpectFlashHolds(image);
 
-        EXPECT_EQ(m_sim->Signal(SIGTERM, 10s), 0) << m_sim->Output();
+        EXPECT_EQ(StopSim(SIGTERM), 0) << m_sim->Output();
         ExpectFlashHolds(image);
         EXPECT_EQ(Portmap("device"), "<none>") << "the entry goes at the end";
     }
@@ -100,7 +102,7 @@ TEST_F(SimBootStm32flash, SecondImageOverAFirstNeedsItsErase) {
     ASSERT_FALSE(port.empty()) << m_sim->Output();
     EXPECT_EQ(Stm32flash({"-w", WriteImage("first.bin", first).string(), "-v"}, port), 0) << m_flashOutput;
     EXPECT_EQ(Stm32flash({"-w", WriteImage("second.bin", second).string(), "-v"}, port), 0) << m_flashOutput;
-    EXPECT_EQ(m_sim->Signal(SIGINT, 10s), 0) << m_sim->Output();
+    EXPECT_EQ(StopSim(SIGINT), 0) << m_sim->Output();
 
     std::string expected = second;
     // stm32flash erases the pages the second image covers (1 KB each); the rest of the first stays.
@@ -122,6 +124,6 @@ TEST_F(SimBootStm32flash, EachFaultSwitchFailsTheClient) {
         const auto code = Stm32flash({"-w", file.string(), "-v"}, port);
         ASSERT_TRUE(code.has_value()) << m_flashOutput;
         EXPECT_NE(*code, 0) << m_flashOutput;
-        EXPECT_EQ(m_sim->Signal(SIGTERM, 10s), 0) << m_sim->Output();
+        EXPECT_EQ(StopSim(SIGTERM), 0) << m_sim->Output();
     }
 }

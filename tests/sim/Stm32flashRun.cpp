@@ -2,10 +2,9 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <random>
 
-#include "tests/sim/CapturedProcess.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -20,9 +19,11 @@ std::optional<int> RunStm32flash(const std::vector<std::string>& args, const std
     std::vector<std::string> argv = {kStm32flash, "-m", "8n1", "-b", "115200"};
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back(port);
-    CapturedProcess flash(argv);
-    const std::optional<int> code = flash.Wait(std::chrono::minutes(2));
+    ChildProcess flash;
+    if (!flash.Start(argv)) return std::nullopt;
+    const int code = flash.Wait(120'000);
     output = flash.Output();
+    if (code < 0) return std::nullopt;
     return code;
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -23,6 +24,11 @@ ChildProcess::~ChildProcess() {
 
 bool ChildProcess::Start(const std::vector<std::string>& argv, const std::filesystem::path& log) {
     const bool captureOut = log.empty();
+    // A child started again reads from its new start.
+    if (m_out >= 0) close(m_out);
+    m_out = -1;
+    m_output.clear();
+    m_lineStart = 0;
     int pipeFds[2] = {-1, -1};
     if (captureOut && pipe2(pipeFds, O_CLOEXEC) != 0) return false;
     const int logFd = captureOut ? -1 : open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -45,8 +51,9 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::filesy
     envp.push_back(nullptr);
     m_pid = fork();
     if (m_pid == 0) {
-        dup2(captureOut ? pipeFds[1] : logFd, STDOUT_FILENO);
-        if (!captureOut) dup2(logFd, STDERR_FILENO);
+        const int out = captureOut ? pipeFds[1] : logFd;
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
         execvpe(args[0], args.data(), envp.data());
         _exit(127);
     }
@@ -59,18 +66,35 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::filesy
     return m_pid > 0;
 }
 
+bool ChildProcess::ReadSome(int timeoutMs) {
+    if (m_out < 0) return false;
+    pollfd wait{m_out, POLLIN, 0};
+    if (poll(&wait, 1, timeoutMs) <= 0) return false;
+    char buffer[4096];
+    const ssize_t got = read(m_out, buffer, sizeof buffer);
+    if (got > 0) {
+        m_output.append(buffer, static_cast<size_t>(got));
+        return true;
+    }
+    if (got < 0 && errno == EINTR) return true;
+    close(m_out);
+    m_out = -1;
+    return false;
+}
+
 std::string ChildProcess::ReadLine(int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::string line;
-    char c = 0;
     for (;;) {
+        const size_t end = m_output.find('\n', m_lineStart);
+        if (end != std::string::npos) {
+            std::string line = m_output.substr(m_lineStart, end - m_lineStart);
+            m_lineStart = end + 1;
+            return line;
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        pollfd wait{m_out, POLLIN, 0};
-        if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0) return {};
-        if (read(m_out, &c, 1) != 1) return {};
-        if (c == '\n') return line;
-        line += c;
+        if (m_out < 0 || left.count() <= 0) return {};
+        ReadSome(static_cast<int>(left.count()));
     }
 }
 
@@ -83,13 +107,17 @@ int ChildProcess::Wait(int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         int status = 0;
-        const pid_t done = waitpid(m_pid, &status, timeoutMs < 0 ? 0 : WNOHANG);
+        const pid_t done = waitpid(m_pid, &status, WNOHANG);
         if (done == m_pid) {
             m_pid = -1;
+            // What the child wrote last; a grandchild holding the pipe open ends the wait in 100 ms.
+            while (ReadSome(100)) {
+            }
             if (WIFEXITED(status)) return WEXITSTATUS(status);
             return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
         }
-        if (done < 0 || std::chrono::steady_clock::now() >= deadline) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (done < 0 || (timeoutMs >= 0 && std::chrono::steady_clock::now() >= deadline)) return -1;
+        // Keep the pipe drained, or a talkative child blocks on a full pipe.
+        if (!ReadSome(5) && m_out < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }

@@ -20,11 +20,13 @@ public:
     void SetEnvironment(const std::string& name, const std::string& value) {
         m_environment.emplace_back(name, value);
     }
-    /// Starts argv[0] (looked up in PATH) with argv. Without a log file the child's stdout comes
-    /// to FirstLine; with one, its stdout and stderr go to that file. False when it cannot start.
+    /// Starts argv[0] (looked up in PATH) with argv. Its stdout and stderr go to log, or without
+    /// one to a pipe read by ReadLine, Wait and Output. False when it cannot start.
     bool Start(const std::vector<std::string>& argv, const std::filesystem::path& log = {});
-    /// The next line the child prints on stdout, empty when none comes within timeoutMs.
+    /// The next line the child prints (without the newline), empty when none comes within timeoutMs.
     std::string ReadLine(int timeoutMs);
+    /// Everything the child printed so far, when it prints to the pipe.
+    const std::string& Output() const { return m_output; }
     /// Sends signal (SIGTERM, SIGINT, ...) to the child.
     void Signal(int signal);
     /// Waits for the child to end: its exit status, 128 + signal when a signal ended it, -1 on
@@ -33,7 +35,12 @@ public:
     pid_t Pid() const { return m_pid; }
 
 private:
+    /// Appends what the pipe holds within timeoutMs to m_output; false once the output has ended.
+    bool ReadSome(int timeoutMs);
+
     pid_t m_pid = -1;
     int m_out = -1;
+    std::string m_output;
+    size_t m_lineStart = 0;  // where the next ReadLine starts in m_output
     std::vector<std::pair<std::string, std::string>> m_environment;
 };
