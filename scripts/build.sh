@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Configures and builds one build tree: scripts/build.sh [release|sanitize|tsan] [TARGET...]
 # (every target of the kind when none is named).
-#   release   build/           everything, RelWithDebInfo
-#   sanitize  build-sanitize/  everything, AddressSanitizer and UndefinedBehaviorSanitizer
-#   tsan      build-tsan/      the suites without widgets, ThreadSanitizer (Qt's own locks are not
-#                              instrumented here, so the widget suite would only report false races)
+#   release   build/           everything, -O2
+#   sanitize  build-sanitize/  everything, AddressSanitizer and UndefinedBehaviorSanitizer, -O0
+#   tsan      build-tsan/      the suites without widgets, ThreadSanitizer, -O1 (Qt's own locks are
+#                              not instrumented here, so the widget suite would only report false races)
+# Debug information is line tables only (-g1): enough for backtraces and sanitizer reports, and
+# a fifth less build time than full information. The package strips it in any case.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
 shift || true
 targets=()
 case "$kind" in
-  release)  dir=build;          flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  sanitize) dir=build-sanitize; flags=(-DCMAKE_BUILD_TYPE=Debug -DKIVREL_SANITIZE=ON -DKIVREL_BENCHMARKS=OFF) ;;
-  tsan)     dir=build-tsan;     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVREL_TSAN=ON -DKIVREL_BENCHMARKS=OFF)
+  release)  dir=build;          flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG") ;;
+  sanitize) dir=build-sanitize; flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKIVREL_SANITIZE=ON
+                                       -DKIVREL_BENCHMARKS=OFF) ;;
+  tsan)     dir=build-tsan;     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+                                       -DKIVREL_TSAN=ON -DKIVREL_BENCHMARKS=OFF)
             targets=(--target kivrel_platform_tests kivrel_link_tests kivrel_base_tests kivrel_rover_tests
                      kivrel_base_engine_tests kivrel_rover_engine_tests kivrel_sim_tests kivrel_upgrade_tests) ;;
   *) echo "usage: $0 [release|sanitize|tsan]" >&2; exit 2 ;;

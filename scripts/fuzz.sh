@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 targets=(FrameSyncFuzzer ProfileFuzzer ParamFileFuzzer TextToNumberFuzzer BaseEngineFuzzer RoverEngineFuzzer)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DKIVREL_FUZZ=ON >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DKIVREL_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target kivrel_fuzzers
 [ "${1:-}" = run ] || exit 0
 seconds=${2:-20}

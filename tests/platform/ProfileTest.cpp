@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 #include <random>
 #include <thread>
@@ -377,22 +378,17 @@ TEST(ProfileTest, WritesFromTwoProcessesAreNotLost) {
     constexpr int kWrites = 150;
     TempDir dir;
     WriteFileBytes(dir / "Setting.ini", "[Settings]\r\nCOM_NUM=0\r\n");
-    std::vector<std::thread> programs;
-    std::vector<int> results(2, -1);
+    std::vector<std::function<int()>> programs;
     for (int p = 0; p < 2; ++p) {
-        programs.emplace_back([&, p] {
-            results[p] = RunInChild(
-                [&] {
-                    for (int i = 0; i < kWrites; ++i) {
-                        const std::string key = "p" + std::to_string(p) + "_" + std::to_string(i);
-                        if (!WritePrivateProfileString("Settings", key, "1", dir / "Setting.ini")) return 1;
-                    }
-                    return 0;
-                },
-                std::chrono::seconds(60));
+        programs.push_back([&, p] {
+            for (int i = 0; i < kWrites; ++i) {
+                const std::string key = "p" + std::to_string(p) + "_" + std::to_string(i);
+                if (!WritePrivateProfileString("Settings", key, "1", dir / "Setting.ini")) return 1;
+            }
+            return 0;
         });
     }
-    for (auto& program : programs) program.join();
+    const std::vector<int> results = RunInChildren(programs, std::chrono::seconds(60));
     EXPECT_EQ(results, (std::vector<int>{0, 0}));
     int lost = 0;
     for (int p = 0; p < 2; ++p) {

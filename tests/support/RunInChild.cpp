@@ -11,9 +11,8 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-int Run(const std::function<int()>& body, std::chrono::milliseconds timeout, bool dropRoot) {
+pid_t Start(const std::function<int()>& body, bool dropRoot) {
     const pid_t child = fork();
-    if (child < 0) return -1;
     if (child == 0) {
         if (dropRoot && geteuid() == 0 &&
             (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
@@ -22,7 +21,13 @@ int Run(const std::function<int()>& body, std::chrono::milliseconds timeout, boo
         }
         _exit(body());
     }
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    return child;
+}
+
+/// The child's exit code, or -1 when a signal ended it or it is still running at deadline (then
+/// it is killed).
+int Finish(pid_t child, std::chrono::steady_clock::time_point deadline) {
+    if (child < 0) return -1;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -35,10 +40,24 @@ int Run(const std::function<int()>& body, std::chrono::milliseconds timeout, boo
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int Run(const std::function<int()>& body, std::chrono::milliseconds timeout, bool dropRoot) {
+    return Finish(Start(body, dropRoot), std::chrono::steady_clock::now() + timeout);
+}
+
 }  // namespace
 
 int RunInChild(const std::function<int()>& body, std::chrono::milliseconds timeout) {
     return Run(body, timeout, false);
+}
+
+std::vector<int> RunInChildren(const std::vector<std::function<int()>>& bodies,
+                               std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::vector<pid_t> children;
+    for (const auto& body : bodies) children.push_back(Start(body, false));
+    std::vector<int> results;
+    for (const pid_t child : children) results.push_back(Finish(child, deadline));
+    return results;
 }
 
 uid_t OrdinaryUid() { return geteuid() == 0 ? kNobody : geteuid(); }

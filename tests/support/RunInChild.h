@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 // Work done in a forked child: a call that might hang can be timed out and killed, and file
 // permissions can be checked as an ordinary user even when the tests run as root.
@@ -12,6 +13,12 @@
 /// ended within timeout (it is killed then).
 int RunInChild(const std::function<int()>& body,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+
+/// Runs each body in a child of its own, all at once, and gives their results as RunInChild does.
+/// The children are forked from the calling thread: a child forked while another thread of a
+/// sanitized test holds an allocator lock would deadlock.
+std::vector<int> RunInChildren(const std::vector<std::function<int()>>& bodies,
+                               std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 
 /// The user RunAsOrdinaryUser runs as: this one, or "nobody" (65534) when this one is root.
 uid_t OrdinaryUid();
