@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "link/LinkTexts.h"
+#include "platform/DiagnosisTexts.h"
 #include "platform/FormatText.h"
 #include "platform/PortOpenDiagnosis.h"
 #include "platform/SerialPortDiscovery.h"
@@ -38,7 +39,7 @@ std::string DeviceLink::DescribeOpenFailure(int number, const std::string& vid,
     const std::string device = number < 0 ? std::string() : DevicePathOfComPort(number);
     const std::string text =
         DiagnosePortOpenFailure({number, device, vid, pid, m_port.LastOpenError()}).m_strText;
-    std::fprintf(stderr, "Port not opened: %s\n", text.c_str());
+    std::fprintf(stderr, "%s%s\n", diagnosis_text::kPortNotOpened, text.c_str());
     return text;
 }
 

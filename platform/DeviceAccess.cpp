@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "platform/DiagnosisTexts.h"
+
 namespace {
 
 std::string UserName(uid_t uid) {
@@ -73,24 +75,20 @@ std::string ModeText(mode_t mode) {
 }
 
 std::string DescribeDeviceAccess(const DeviceAccess& access) {
-    std::string text = "owner " + access.m_strOwner + ", group " + access.m_strGroup + ", mode " +
-                       ModeText(access.m_mode) + "; ";
+    using namespace diagnosis_text;
+    std::string text =
+        kOwner + access.m_strOwner + kGroup + access.m_strGroup + kMode + ModeText(access.m_mode) + "; ";
     const bool groupMayUse = (access.m_mode & S_IRGRP) != 0 && (access.m_mode & S_IWGRP) != 0;
     switch (access.m_groupMembership) {
         case GroupMembership::InSession:
-            text += "you are in group " + access.m_strGroup;
-            text += groupMayUse ? ", yet access is refused (an access list or security module?)"
-                                : ", but the group may not read and write it";
+            text += kInGroup + access.m_strGroup + (groupMayUse ? kInGroupYetRefused : kInGroupGroupMayNot);
             break;
         case GroupMembership::AfterLoggingInAgain:
-            text += "you are in group " + access.m_strGroup +
-                    " only after logging in again (this session started before you were added)";
+            text += kInGroupAfterLogin + access.m_strGroup + kInGroupAfterLoginTail;
             break;
         case GroupMembership::NotMember:
-            text += "you are not in group " + access.m_strGroup;
-            if (groupMayUse) {
-                text += ": sudo usermod -aG " + access.m_strGroup + " $USER, then log in again";
-            }
+            text += kNotInGroup + access.m_strGroup + kNotInGroupTail;
+            if (groupMayUse) text += kJoinGroup + access.m_strGroup + kJoinGroupTail;
             break;
     }
     return text;

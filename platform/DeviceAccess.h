@@ -35,6 +35,6 @@ DeviceAccess ExamineDeviceAccess(const std::string& path);
 /// "crw-rw----" for mode.
 std::string ModeText(mode_t mode);
 
-/// One line about why the current user may not open the device, e.g. "owner root, group dialout, mode
-/// crw-rw----; you are not in group dialout: ...".
+/// One line about why the current user may not open the device, e.g. "所有者 root, 组 dialout, 权限
+/// crw-rw----; 你不在组 dialout 中: ...".
 std::string DescribeDeviceAccess(const DeviceAccess& access);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/DeviceAccess.h"
+#include "platform/DiagnosisTexts.h"
 #include "platform/PortHolders.h"
 #include "platform/UsbId.h"
 
@@ -22,20 +23,18 @@ PortOpenDiagnosis Diagnosis(PortOpenCause cause, std::string text) { return {cau
 }  // namespace
 
 PortOpenDiagnosis DiagnosePortOpenFailure(const PortOpenAttempt& attempt) {
+    using namespace diagnosis_text;
     if (attempt.m_nPort <= 0 && attempt.m_strVid.empty() && attempt.m_strPid.empty()) {
-        return Diagnosis(PortOpenCause::NoSuchPort,
-                         "no port is selected; kivrel-ports lists the ports present");
+        return Diagnosis(PortOpenCause::NoSuchPort, std::string(kNoPortSelected) + kListPorts);
     }
     if (attempt.m_nPort < 0) {
         return Diagnosis(PortOpenCause::NoPortWithIds,
-                         "no serial port has the USB ids " + platform::NormalizeUsbId(attempt.m_strVid) +
-                             ":" + platform::NormalizeUsbId(attempt.m_strPid) +
-                             " (MAIN_VID/MAIN_PID in Setting.ini); kivrel-ports lists the ports present");
+                         kNoPortWithIds + platform::NormalizeUsbId(attempt.m_strVid) + ":" +
+                             platform::NormalizeUsbId(attempt.m_strPid) + kNoPortWithIdsTail + kListPorts);
     }
     const std::string port = "COM" + std::to_string(attempt.m_nPort);
     if (attempt.m_strDevicePath.empty()) {
-        return Diagnosis(PortOpenCause::NoSuchPort,
-                         port + ": no such port; kivrel-ports lists the ports present");
+        return Diagnosis(PortOpenCause::NoSuchPort, port + ": " + kNoSuchPort + kListPorts);
     }
     const std::string head = port + " (" + attempt.m_strDevicePath + "): ";
     const DeviceAccess access = ExamineDeviceAccess(attempt.m_strDevicePath);
@@ -44,25 +43,21 @@ PortOpenDiagnosis DiagnosePortOpenFailure(const PortOpenAttempt& attempt) {
         case EPERM:
             if (access.m_bExists) {
                 return Diagnosis(PortOpenCause::PermissionDenied,
-                                 head + "permission denied: " + DescribeDeviceAccess(access));
+                                 head + kPermissionDenied + DescribeDeviceAccess(access));
             }
             break;
         case EBUSY: {
             const std::vector<std::string> holders = ProgramsHoldingDevice(attempt.m_strDevicePath);
-            return Diagnosis(
-                PortOpenCause::Busy,
-                head + "busy: " +
-                    (holders.empty() ? std::string("another program has it open (not one of yours that /proc "
-                                                   "shows; ModemManager does this unless the device rules "
-                                                   "keep it away)")
-                                     : "another program has it open: " + Join(holders)));
+            return Diagnosis(PortOpenCause::Busy, head + (holders.empty() ? std::string(kBusyUnknownHolder)
+                                                                          : kBusyHolders + Join(holders)));
         }
         default:
             break;
     }
     // A node that vanished (unplugged) fails with ENOENT, or ENODEV and ENXIO while it goes.
     if (!access.m_bExists || attempt.m_nError == ENODEV || attempt.m_nError == ENXIO) {
-        return Diagnosis(PortOpenCause::DeviceGone, head + "the device is gone (unplugged?)");
+        return Diagnosis(PortOpenCause::DeviceGone, head + kDeviceGone);
     }
-    return Diagnosis(PortOpenCause::Other, head + std::generic_category().message(attempt.m_nError));
+    return Diagnosis(PortOpenCause::Other,
+                     head + kOpenFailed + std::generic_category().message(attempt.m_nError));
 }

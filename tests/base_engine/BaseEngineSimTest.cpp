@@ -202,10 +202,9 @@ TEST_F(SimEngineTest, ConnectWithoutAMatchingPortFailsInRed) {
     StartEngine();
     engine->OnButtonClicked(1002);
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "串口打开失败!请确认已连接USB。"}));
-    EXPECT_EQ(
-        view.statusToolTip,
-        "no serial port has the USB ids 1a86:7523 (MAIN_VID/MAIN_PID in Setting.ini); kivrel-ports lists the "
-        "ports present");
+    EXPECT_EQ(view.statusToolTip,
+              "没有 USB ID 为 1a86:7523 的串口 (Setting.ini 中的 MAIN_VID/MAIN_PID); 用 kivrel-ports "
+              "可列出现有的串口");
     std::filesystem::remove(IniPath());
     StartEngine();
     sim.Stop();

@@ -99,19 +99,18 @@ TEST_F(PortOpenFailureTest, PermissionDeniedNamesOwnerGroupModeAndMembership) {
     if (dialout == nullptr) GTEST_SKIP() << "no dialout group here";
     const gid_t gid = dialout->gr_gid;
     SetDevice(0, gid, 0660);
-    EXPECT_EQ(
-        RunAsNobody({}, OpenPortAndDiagnose),
-        Expected(PortOpenCause::PermissionDenied,
-                 Head() + "permission denied: owner root, group dialout, mode crw-rw----; you are not in "
-                          "group dialout: sudo usermod -aG dialout $USER, then log in again"));
+    EXPECT_EQ(RunAsNobody({}, OpenPortAndDiagnose),
+              Expected(PortOpenCause::PermissionDenied,
+                       Head() + "无权访问: 所有者 root, 组 dialout, 权限 crw-rw----; 你不在组 dialout 中: "
+                                "运行 sudo usermod -aG dialout $USER, 然后重新登录"));
     // The same user with the group in the session gets the port: the refusal was the group's.
     EXPECT_EQ(RunAsNobody({gid}, OpenPortAndDiagnose), "opened");
     // With the group but a mode that gives the group only writing (as for a terminal's tty group).
     SetDevice(0, gid, 0620);
     EXPECT_EQ(RunAsNobody({gid}, OpenPortAndDiagnose),
               Expected(PortOpenCause::PermissionDenied,
-                       Head() + "permission denied: owner root, group dialout, mode crw--w----; you are in "
-                                "group dialout, but the group may not read and write it"));
+                       Head() + "无权访问: 所有者 root, 组 dialout, 权限 crw--w----; 你在组 dialout 中, "
+                                "但该组不能读写它"));
 }
 
 TEST_F(PortOpenFailureTest, BusyWhenAnotherProgramHoldsThePortExclusively) {
@@ -122,9 +121,8 @@ TEST_F(PortOpenFailureTest, BusyWhenAnotherProgramHoldsThePortExclusively) {
     ASSERT_EQ(ioctl(held, TIOCEXCL), 0);
     EXPECT_EQ(
         RunAsNobody({}, OpenPortAndDiagnose),
-        Expected(PortOpenCause::Busy, Head() + "busy: another program has it open (not one of yours that "
-                                               "/proc shows; ModemManager does this unless the device "
-                                               "rules keep it away)"));
+        Expected(PortOpenCause::Busy, Head() + "已被另一个程序打开 (/proc 中看不到是哪个程序, 不是你的程序; "
+                                               "设备规则未排除它时, ModemManager 会这样做)"));
     ioctl(held, TIOCNXCL);
     close(held);
 }
@@ -158,8 +156,8 @@ TEST_F(PortOpenFailureTest, BusyNamesTheHolderOfTheSameUser) {
     EXPECT_EQ(read(ready[0], &state, 1), 1);
     EXPECT_EQ(state, 'y');
     EXPECT_EQ(RunAsNobody({}, OpenPortAndDiagnose),
-              Expected(PortOpenCause::Busy, Head() + "busy: another program has it open: porthog (pid " +
-                                                std::to_string(holder) + ")"));
+              Expected(PortOpenCause::Busy,
+                       Head() + "已被另一个程序打开: porthog (pid " + std::to_string(holder) + ")"));
     close(release[1]);
     close(ready[0]);
     waitpid(holder, nullptr, 0);
@@ -167,21 +165,19 @@ TEST_F(PortOpenFailureTest, BusyNamesTheHolderOfTheSameUser) {
 
 TEST_F(PortOpenFailureTest, DeviceGoneAfterUnplugging) {
     m_pty.CloseMaster();
-    EXPECT_EQ(OpenPortAndDiagnose(),
-              Expected(PortOpenCause::DeviceGone, Head() + "the device is gone (unplugged?)"));
+    EXPECT_EQ(OpenPortAndDiagnose(), Expected(PortOpenCause::DeviceGone, Head() + "设备已不在 (已拔出?)"));
 }
 
 TEST(PortOpenDiagnosisTest, PortsThatAreNotThere) {
-    EXPECT_EQ(
-        DiagnosePortOpenFailure({-1, "", "403", "6015", 0}).m_strText,
-        "no serial port has the USB ids 0403:6015 (MAIN_VID/MAIN_PID in Setting.ini); kivrel-ports lists "
-        "the ports present");
+    EXPECT_EQ(DiagnosePortOpenFailure({-1, "", "403", "6015", 0}).m_strText,
+              "没有 USB ID 为 0403:6015 的串口 (Setting.ini 中的 MAIN_VID/MAIN_PID); 用 kivrel-ports "
+              "可列出现有的串口");
     EXPECT_EQ(DiagnosePortOpenFailure({-1, "", "0403", "6015", 0}).m_cause, PortOpenCause::NoPortWithIds);
     EXPECT_EQ(DiagnosePortOpenFailure({7, "", "", "", 0}).m_strText,
-              "COM7: no such port; kivrel-ports lists the ports present");
+              "COM7: 没有这个串口; 用 kivrel-ports 可列出现有的串口");
     EXPECT_EQ(DiagnosePortOpenFailure({7, "", "", "", 0}).m_cause, PortOpenCause::NoSuchPort);
     EXPECT_EQ(DiagnosePortOpenFailure({0, "", "", "", 0}).m_strText,
-              "no port is selected; kivrel-ports lists the ports present");
+              "未选择串口; 用 kivrel-ports 可列出现有的串口");
 }
 
 }  // namespace

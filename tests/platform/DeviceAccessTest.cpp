@@ -30,6 +30,6 @@ TEST(DeviceAccessTest, DescriptionSaysWhenTheGroupCountsOnlyAfterLoggingInAgain)
     access.m_mode = S_IFCHR | 0660;
     access.m_groupMembership = GroupMembership::AfterLoggingInAgain;
     EXPECT_EQ(DescribeDeviceAccess(access),
-              "owner root, group dialout, mode crw-rw----; you are in group dialout only after logging in "
-              "again (this session started before you were added)");
+              "所有者 root, 组 dialout, 权限 crw-rw----; 重新登录后你才在组 dialout 中 "
+              "(本次会话开始于你被加入该组之前)");
 }

@@ -83,7 +83,7 @@ TEST_F(RoverActionsTest, ConnectWithoutAPortFailsAndClearsTheStatusValues) {
 
     EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "串口打开失败!"}));
     // The fixed text stays; its tooltip says why.
-    EXPECT_EQ(view.statusToolTip, "no port is selected; kivrel-ports lists the ports present");
+    EXPECT_EQ(view.statusToolTip, "未选择串口; 用 kivrel-ports 可列出现有的串口");
     EXPECT_EQ(view.Text(1002), "连接设备");
     EXPECT_EQ(view.Text(1164), "");
     EXPECT_EQ(view.Text(1163), "");
