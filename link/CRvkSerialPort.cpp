@@ -8,6 +8,7 @@
 #include "link/LinkTexts.h"
 #include "platform/FormatText.h"
 #include "platform/SerialPortDiscovery.h"
+#include "platform/SystemErrorText.h"
 #include "platform/ThreadPriority.h"
 
 // The Windows port layer this class stands in for reported failures by the name of the Win32 call
@@ -141,7 +142,7 @@ void CRvkSerialPort::ReportErrorCode(const std::string& name, int error) {
 
 void CRvkSerialPort::ShowFailure(const std::string& name, int error) {
     const std::string text = platform::FormatText(link_text::kErrorBoxFormat, name.c_str(),
-                                                  std::generic_category().message(error).c_str());
+                                                  platform::EnglishSystemErrorText(error).c_str());
     if (m_pOwner != nullptr) {
         m_pOwner->ShowErrorBox(link_text::kErrorBoxCaption, text);
     } else {

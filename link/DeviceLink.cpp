@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <system_error>
 #include <utility>
 
 #include "link/LinkTexts.h"
@@ -10,6 +9,7 @@
 #include "platform/FormatText.h"
 #include "platform/PortOpenDiagnosis.h"
 #include "platform/SerialPortDiscovery.h"
+#include "platform/SystemErrorText.h"
 
 DeviceLink::DeviceLink(ReplyFormat reply, std::chrono::milliseconds period, EncodeRequest encode,
                        IOwnerWindow& owner, IMessagePoster& poster)
@@ -28,7 +28,7 @@ bool DeviceLink::Start() {
     const int error = errno;
     m_owner.ShowErrorBox(link_text::kErrorBoxCaption,
                          platform::FormatText(link_text::kErrorBoxFormat, "timeSetEvent()",
-                                              std::generic_category().message(error).c_str()));
+                                              platform::EnglishSystemErrorText(error).c_str()));
     return false;
 }
 

@@ -58,6 +58,7 @@ void SenderThread::Run() {
     for (;;) {
         // The exit event comes first and wins when both are ready.
         const int ready = WaitForAny({&m_exit, &m_timer}, kWaitForever);
+        // A failed wait (a signal is retried inside) would fail again at once: end, not spin.
         if (ready != 1) break;
         // One take empties all expirations: ticks that fell while we were still writing merge
         // into one, so the sender never sends a burst to catch up.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "link/CRvkSerialPort.h"
+#include "tests/support/EnvironmentGuard.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestOwnerWindow.h"
@@ -222,10 +224,16 @@ TEST_F(SerialPortTest, WriteThatWouldBlockIsSkippedWithoutError) {
 }
 
 TEST_F(SerialPortTest, WriteAfterUnplugReportsOnceAndLeavesPortClosed) {
+    // A desktop that asks for Chinese messages, set up as a Qt program does: the box stays English.
+    EnvironmentGuard language({"LANGUAGE"});
+    EnvironmentGuard::Set("LANGUAGE", "zh_CN");
+    const std::string previousLocale = setlocale(LC_ALL, nullptr);
+    setlocale(LC_ALL, "C.UTF-8");
     ASSERT_TRUE(port.Open(kPort));
     pty.CloseMaster();
     port.WriteFrame(kFrame.data(), kFrame.size());
     port.WriteFrame(kFrame.data(), kFrame.size());
+    setlocale(LC_ALL, previousLocale.c_str());
 
     const auto boxes = owner.ErrorBoxes();
     ASSERT_EQ(boxes.size(), 1u);
