@@ -82,6 +82,7 @@ void BaseFirmwareUpgrade::OnBnClickedStartUpgrade() {
 void BaseFirmwareUpgrade::StopUpgrade() {
     // No end report follows a stop, so the button turns back here; the status line keeps its text.
     m_iapLib.Stop();
+    m_bStopped = true;
     m_view.SetControlText(base_id::kStartUpgrade, base_text::kStartUpgrade);
 }
 
@@ -95,6 +96,7 @@ void BaseFirmwareUpgrade::StartUpgrade() {
     }
     std::this_thread::sleep_for(kEnterUpgradeWait);
     if (m_view.ProgressPercent() != 0) m_view.SetProgressPercent(0);
+    m_bStopped = false;
     m_iapLib.Start(m_nUpgradePort, m_strFirmwarePath);
     m_view.SetControlText(base_id::kStartUpgrade, base_text::kStopUpgrade);
     m_view.SetControlText(base_id::kFirmwareVersion, "");
@@ -109,7 +111,7 @@ void BaseFirmwareUpgrade::BackUpParams() {
 
 void BaseFirmwareUpgrade::OnIapStatus(const std::vector<uint8_t>& record) {
     const std::optional<iap::Status> status = iap::ReadStatusRecord(record);
-    if (!status) return;
+    if (!status || m_bStopped) return;
     if (status->code == iap::kStatusUpgrading) {
         m_view.ShowStatusText(kColorBlack, m_strUpgradeTarget + base_text::kUpgradingSuffix);
         // Repainted only on a change: the library reports the same percentage many times.

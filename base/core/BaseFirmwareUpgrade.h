@@ -40,5 +40,8 @@ private:
     std::string m_strUpgradeTarget;
     std::string m_strFirmwarePath;
     int32_t m_nUpgradePort = -1;
+    // Set by a stop until the next start: reports the library posted before the stop may still be
+    // queued, and would show an upgrade that no longer runs.
+    bool m_bStopped = false;
     CSkarnelIAPLibExp m_iapLib;  // last: its destructor ends the upgrade thread before the rest goes
 };

@@ -51,6 +51,7 @@ void RoverFirmwareUpgrade::OnBnClickedStartUpgrade() {
     }
     // No end report follows a stop: the window turns back itself and stays disconnected.
     m_iapLib.Stop();
+    m_bStopped = true;
     m_view.ShowStatusText(kColorBlack, "");
     m_view.SetControlText(rover_id::kStartUpgrade, rover_text::kStartUpgrade);
 }
@@ -61,6 +62,7 @@ void RoverFirmwareUpgrade::StartUpgrade() {
     m_view.ShowStatusText(kColorBlack, rover_text::kEnteringUpgrade);
     std::this_thread::sleep_for(kEnterUpgradeWait);
     if (m_view.ProgressPercent() != 0) m_view.SetProgressPercent(0);
+    m_bStopped = false;
     m_iapLib.Start(m_link.ComNumber(), m_strFirmwarePath);
     m_view.SetControlText(rover_id::kStartUpgrade, rover_text::kStopUpgrade);
     m_view.SetControlText(rover_id::kFirmwareVersion, "");
@@ -75,7 +77,7 @@ void RoverFirmwareUpgrade::BackUpParams() {
 
 void RoverFirmwareUpgrade::OnIapStatus(const std::vector<uint8_t>& record) {
     const std::optional<iap::Status> status = iap::ReadStatusRecord(record);
-    if (!status) return;
+    if (!status || m_bStopped) return;
     if (status->code == iap::kStatusUpgrading) {
         m_view.ShowStatusText(kColorBlack, rover_text::kUpgrading);
         // Repainted only on a change: the library reports the same percentage many times.

@@ -33,5 +33,8 @@ private:
     IConfiguratorView& m_view;
     IRoverUpgradeLink& m_link;
     std::string m_strFirmwarePath;
+    // Set by a stop until the next start: reports the library posted before the stop may still be
+    // queued, and would show an upgrade that no longer runs.
+    bool m_bStopped = false;
     CSkarnelIAPLibExp m_iapLib;  // last: its destructor ends the upgrade thread before the rest goes
 };

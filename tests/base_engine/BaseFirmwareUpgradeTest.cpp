@@ -134,6 +134,23 @@ TEST_F(BaseUpgradeTest, ProgressRepaintsOnlyOnAChangedValue) {
     EXPECT_EQ(view.ControlText(1032), "停止升级");
 }
 
+TEST_F(BaseUpgradeTest, ReportsStillQueuedAtAStopAreDroppedUntilTheNextStart) {
+    OpenFirmware("fw.bmcf");
+    ClickUpgrade();
+    ClickUpgrade();
+    ASSERT_EQ(view.ControlText(1032), "开始升级");
+    const size_t shown = view.statusTexts.size();
+    const std::vector<int32_t> repaints = view.progressRepaints;
+    Report(11, 40);  // posted by the library before the stop reached it
+    EXPECT_EQ(view.statusTexts.size(), shown);
+    EXPECT_EQ(view.progressRepaints, repaints);
+
+    ClickUpgrade();
+    Report(11, 40);
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "遥控器从机: 正在升级..."}));
+    EXPECT_EQ(view.progressPercent, 40);
+}
+
 TEST_F(BaseUpgradeTest, MasterUpgradeDisconnectsTheLinkAndKeepsTheDownloadedSet) {
     engine->OnButtonClicked(1002);
     ASSERT_EQ(view.ControlText(1002), "断开设备");

@@ -141,6 +141,22 @@ TEST_F(RoverUpgradeTest, StartHandsThePortOverAndDropsThePendingCommand) {
     EXPECT_EQ(view.ControlText(1002), "连接设备");
 }
 
+TEST_F(RoverUpgradeTest, ReportsStillQueuedAtAStopAreDroppedUntilTheNextStart) {
+    OpenFirmware("air.sgcf");
+    ClickUpgrade();
+    ClickUpgrade();
+    ASSERT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
+    const std::vector<int32_t> repaints = view.progressRepaints;
+    Report(11, 40);  // posted by the library before the stop reached it
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
+    EXPECT_EQ(view.progressRepaints, repaints);
+
+    ClickUpgrade();
+    Report(11, 40);
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在升级..."}));
+    EXPECT_EQ(view.progressPercent, 40);
+}
+
 TEST_F(RoverUpgradeTest, StartWithoutADownloadWritesNoBackup) {
     engine->OnButtonClicked(1002);
     ASSERT_EQ(view.ControlText(1002), "断开设备");
