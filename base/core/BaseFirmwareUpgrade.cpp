@@ -53,22 +53,26 @@ void BaseFirmwareUpgrade::OnBnClickedOpenFirmware() {
     m_strFirmwarePath = path->string();
     const BaseSettings& settings = m_link.Settings();
     const std::string extension = LowerExtension(*path);
-    std::string vid;
-    std::string pid;
+    m_strUpgradeVid.clear();
+    m_strUpgradePid.clear();
     if (extension == "bgsf") {
-        vid = settings.m_strMainVid;
-        pid = settings.m_strMainPid;
+        m_strUpgradeVid = settings.m_strMainVid;
+        m_strUpgradePid = settings.m_strMainPid;
         m_strUpgradeTarget = base_text::kUpgradeTargetMaster;
     } else if (extension == "bmcf") {
-        vid = settings.m_strSlavVid;
-        pid = settings.m_strSlavPid;
+        m_strUpgradeVid = settings.m_strSlavVid;
+        m_strUpgradePid = settings.m_strSlavPid;
         m_strUpgradeTarget = base_text::kUpgradeTargetSlave;
     }
     m_view.ShowStatusText(kColorBlack, m_strUpgradeTarget + base_text::kFirmwareOpenedSuffix);
+    m_nUpgradePort = FindUpgradePort();
+    m_view.EnableControl(base_id::kStartUpgrade, true);
+}
+
+int32_t BaseFirmwareUpgrade::FindUpgradePort() const {
     std::vector<SerialInfo> ports;
     EnumSerialPorts(ports);
-    m_nUpgradePort = FindPortNumber(ports, vid, pid);
-    m_view.EnableControl(base_id::kStartUpgrade, true);
+    return FindPortNumber(ports, m_strUpgradeVid, m_strUpgradePid);
 }
 
 void BaseFirmwareUpgrade::OnBnClickedStartUpgrade() {
@@ -96,6 +100,9 @@ void BaseFirmwareUpgrade::StartUpgrade() {
     }
     std::this_thread::sleep_for(kEnterUpgradeWait);
     if (m_view.ProgressPercent() != 0) m_view.SetProgressPercent(0);
+    // Automatic COM numbers follow the order devices came in: after a replug since the file was
+    // opened, the number found then may name the other MCU's converter.
+    m_nUpgradePort = FindUpgradePort();
     m_bStopped = false;
     m_iapLib.Start(m_nUpgradePort, m_strFirmwarePath);
     m_view.SetControlText(base_id::kStartUpgrade, base_text::kStopUpgrade);

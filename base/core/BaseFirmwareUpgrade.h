@@ -34,11 +34,15 @@ private:
     void StartUpgrade();
     /// A firmware may reset the parameters: keep the downloaded ones in a file first.
     void BackUpParams();
+    /// The COM number of the serial converter with the USB ids of the file's MCU; -1 when none.
+    int32_t FindUpgradePort() const;
 
     IConfiguratorView& m_view;
     IBaseUpgradeLink& m_link;
     std::string m_strUpgradeTarget;
     std::string m_strFirmwarePath;
+    std::string m_strUpgradeVid;  // the USB ids of the file's MCU; empty for another kind of file
+    std::string m_strUpgradePid;
     int32_t m_nUpgradePort = -1;
     // Set by a stop until the next start: reports the library posted before the stop may still be
     // queued, and would show an upgrade that no longer runs.

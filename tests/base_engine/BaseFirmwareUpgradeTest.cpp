@@ -70,6 +70,18 @@ TEST_F(BaseUpgradeTest, FileExtensionNamesTheMcuAndItsPort) {
     }
 }
 
+TEST_F(BaseUpgradeTest, StartFindsTheConverterAgainAfterAReplug) {
+    OpenFirmware("fw.bmcf");
+    ASSERT_EQ(UpgradePort(), 9);
+    // Plugged in again in the other order: the numbers changed hands.
+    portMap.Unregister(7);
+    portMap.Unregister(9);
+    portMap.Register(7, slaveDevice.SlavePath(), "10c4", "ea60");
+    portMap.Register(9, masterDevice.SlavePath(), "0403", "6015");
+    ClickUpgrade();
+    EXPECT_EQ(UpgradePort(), 7);
+}
+
 TEST_F(BaseUpgradeTest, FirstFileOfAnotherKindHasNoTargetName) {
     OpenFirmware("firmware.hex");
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ": 固件已打开"}));
