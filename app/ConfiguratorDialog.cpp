@@ -35,6 +35,7 @@ void ConfiguratorDialog::ShowStatusText(ColorRef color, const std::string& text)
     auto* status = ControlAs<RichEditLine>(m_layout.statusLine);
     status->SetBackgroundColor(kStatusBackground);
     status->ReplaceText(ToQString(text), ToQColor(color));
+    status->setToolTip(QString());
 }
 
 void ConfiguratorDialog::ShowStatusToolTip(const std::string& text) {

@@ -13,10 +13,10 @@ class IConfiguratorView {
 public:
     virtual ~IConfiguratorView() = default;
 
-    /// The one status line: replaces the previous text and its colour.
+    /// The one status line: replaces the previous text, its colour and its tooltip.
     virtual void ShowStatusText(ColorRef color, const std::string& text) = 0;
-    /// The status line's tooltip: the cause behind its fixed text (why a port did not open); empty
-    /// removes it.
+    /// The status line's tooltip: the cause behind the fixed text just shown (why a port did not
+    /// open), until the next text.
     virtual void ShowStatusToolTip(const std::string& text) = 0;
     /// The error-code box.
     virtual void ShowErrorCodeText(const std::string& text, ColorRef color) = 0;

@@ -224,7 +224,6 @@ void BaseLinkEngine::OnBnClickedConnect() {
         return;
     }
     m_bParamsDownloaded = false;
-    m_view.ShowStatusToolTip("");
     m_view.ShowStatusText(kColorBlack, base_text::kPortOpened);
     m_view.SetControlText(base_id::kConnect, base_text::kDisconnect);
 }

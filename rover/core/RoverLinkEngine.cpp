@@ -201,7 +201,6 @@ void RoverLinkEngine::OnBnClickedConnect() {
         const uint8_t pageBefore = m_nPage.exchange(ROVER_PAGE_READ_PARAMS);
         if (m_link.Open(m_com_number)) {
             m_bParamsDownloaded = false;
-            m_view.ShowStatusToolTip("");
             m_view.ShowStatusText(kColorBlack, rover_text::kConnecting);
             m_view.SetControlText(rover_id::kConnect, rover_text::kDisconnect);
         } else {

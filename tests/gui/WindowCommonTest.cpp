@@ -89,6 +89,13 @@ TYPED_TEST(WindowTest, StatusLineKeepsOnlyTheLatestTextInItsColourOnLavender) {
 
     this->window.ShowStatusText(kColorBlack, "");
     EXPECT_TRUE(status->toPlainText().isEmpty());
+
+    // The tooltip explains the text it came with, and goes with it.
+    this->window.ShowStatusText(kColorRed, "串口打开失败!");
+    this->window.ShowStatusToolTip("COM3 (/dev/ttyUSB0): 设备已不在 (已拔出?)");
+    EXPECT_EQ(status->toolTip(), Q("COM3 (/dev/ttyUSB0): 设备已不在 (已拔出?)"));
+    this->window.ShowStatusText(kColorBlack, "参数文件打开成功");
+    EXPECT_TRUE(status->toolTip().isEmpty());
 }
 
 TYPED_TEST(WindowTest, ErrorCodeBoxHoldsExactlyTheGivenTextInItsColour) {

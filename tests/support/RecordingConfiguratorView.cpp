@@ -14,6 +14,7 @@ RecordingConfiguratorView::RecordingConfiguratorView() {
 void RecordingConfiguratorView::ShowStatusText(ColorRef color, const std::string& text) {
     statusTexts.push_back({color, text});
     controlTexts[kStatusLine] = text;
+    statusToolTip.clear();
 }
 
 void RecordingConfiguratorView::ShowErrorCodeText(const std::string& text, ColorRef color) {
