@@ -1,8 +1,6 @@
 #include "upgrade/FirmwareTarget.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
+#include "platform/FileExtension.h"
 
 const char* FirmwareTargetName(FirmwareTarget target) {
     switch (target) {
@@ -25,12 +23,10 @@ std::optional<FirmwareTarget> FirmwareTargetFromName(const std::string& text) {
 }
 
 std::optional<FirmwareTarget> FirmwareTargetOfPath(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".bgsf") return FirmwareTarget::Master;
-    if (extension == ".bmcf") return FirmwareTarget::Slave;
-    if (extension == ".sgcf") return FirmwareTarget::Rover;
+    const std::string extension = platform::LowerFileExtension(path);
+    if (extension == "bgsf") return FirmwareTarget::Master;
+    if (extension == "bmcf") return FirmwareTarget::Slave;
+    if (extension == "sgcf") return FirmwareTarget::Rover;
     return std::nullopt;
 }
 

@@ -1,7 +1,5 @@
 #include "base/core/BaseFirmwareUpgrade.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -9,6 +7,7 @@
 #include "base/core/BaseControlIds.h"
 #include "base/core/BaseParamFile.h"
 #include "base/core/BaseTexts.h"
+#include "platform/FileExtension.h"
 #include "platform/ParamBackup.h"
 #include "platform/SerialPortDiscovery.h"
 #include "upgrade/IapStatusRecord.h"
@@ -31,14 +30,6 @@ constexpr EndReport kEndReports[] = {
     {iap::kStatusStepFailed, base_text::kUpgradeStepFailedSuffix, kColorRed},
 };
 
-std::string LowerExtension(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    if (!extension.empty()) extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 }  // namespace
 
 BaseFirmwareUpgrade::BaseFirmwareUpgrade(IConfiguratorView& view, IBaseUpgradeLink& link)
@@ -52,7 +43,7 @@ void BaseFirmwareUpgrade::OnBnClickedOpenFirmware() {
     if (!path) return;
     m_strFirmwarePath = path->string();
     const BaseSettings& settings = m_link.Settings();
-    const std::string extension = LowerExtension(*path);
+    const std::string extension = platform::LowerFileExtension(*path);
     m_strUpgradeVid.clear();
     m_strUpgradePid.clear();
     if (extension == "bgsf") {

@@ -1,8 +1,6 @@
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <sstream>
 
+#include "platform/FileExtension.h"
 #include "platform/WholeFile.h"
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/IntelHex.h"
@@ -19,10 +17,8 @@ constexpr const char* kHelp =
     "at --address. --chip lists the product ids (1 to 4) the image runs on.\n";
 
 bool IsHexFileName(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".hex" || extension == ".ihx" || extension == ".ihex";
+    const std::string extension = platform::LowerFileExtension(path);
+    return extension == "hex" || extension == "ihx" || extension == "ihex";
 }
 
 bool ParseChips(const std::string& text, std::vector<uint16_t>& chips) {
