@@ -9,9 +9,15 @@ TEST(FileExtensionTest, LastDotOfTheFileNameInLowerCase) {
         const char* path;
         const char* extension;
     } cases[] = {
-        {"fw.bgsf", "bgsf"},          {"/home/ann/FW.BGSF", "bgsf"}, {".bmcf", "bmcf"},
-        {"/tmp/.Sgcf", "sgcf"},       {"fw.tar.gz", "gz"},           {"fw", ""},
-        {"fw.", ""},                  {"/tmp/dir.d/fw", ""},         {"", ""},
+        {"fw.bgsf", "bgsf"},
+        {"/home/ann/FW.BGSF", "bgsf"},
+        {".bmcf", "bmcf"},
+        {"/tmp/.Sgcf", "sgcf"},
+        {"fw.tar.gz", "gz"},
+        {"fw", ""},
+        {"fw.", ""},
+        {"/tmp/dir.d/fw", ""},
+        {"", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
