@@ -7,10 +7,10 @@
 
 #include "base/core/BaseControlIds.h"
 #include "base/core/BaseLinkEngine.h"
+#include "fuzz/EngineFuzzerMain.h"
 #include "fuzz/EngineSession.h"
 #include "tests/base_engine/RecordingBaseView.h"
 #include "tests/support/TestFrames.h"
-#include "tests/support/TestPortMap.h"
 
 namespace {
 
@@ -69,13 +69,4 @@ struct BaseProgram {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static TestPortMap ports;  // no port exists, and no device of the machine is ever opened
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzedDataProvider input(data, size);
-    RunEngineSession<BaseProgram>(input);
-    return 0;
-}
+void FuzzOneEngineSession(FuzzedDataProvider& input) { RunEngineSession<BaseProgram>(input); }

@@ -4,12 +4,12 @@
 #include <array>
 #include <cstdint>
 
+#include "fuzz/EngineFuzzerMain.h"
 #include "fuzz/EngineSession.h"
 #include "rover/core/RoverControlIds.h"
 #include "rover/core/RoverLinkEngine.h"
 #include "tests/rover_engine/RecordingRoverView.h"
 #include "tests/support/TestFrames.h"
-#include "tests/support/TestPortMap.h"
 
 namespace {
 
@@ -66,13 +66,4 @@ struct RoverProgram {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static TestPortMap ports;  // no port exists, and no device of the machine is ever opened
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzedDataProvider input(data, size);
-    RunEngineSession<RoverProgram>(input);
-    return 0;
-}
+void FuzzOneEngineSession(FuzzedDataProvider& input) { RunEngineSession<RoverProgram>(input); }
