@@ -22,6 +22,11 @@ case "$kind" in
                      kivrel_base_engine_tests kivrel_rover_engine_tests kivrel_sim_tests kivrel_upgrade_tests) ;;
   *) echo "usage: $0 [release|sanitize|tsan]" >&2; exit 2 ;;
 esac
+# ccache, where installed, makes rebuilds in other worktrees of the same sources cheap.
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$PWD"
+  flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 [ $# -gt 0 ] && targets=(--target "$@")
 cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
