@@ -22,11 +22,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/ConfiguratorWindow.h"
 #include "base/core/BaseControlIds.h"
 #include "base/core/BaseLinkEngine.h"
 #include "base/gui/CKivrelBaseMainPCDlg.h"
-#include "platform/ThreadPriority.h"
+#include "configurator/gui/ConfiguratorWindow.h"
+#include "platform/os/ThreadPriority.h"
+#include "platform/usb/LibUsbBackend.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -151,9 +152,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SimulatorProcess simulator;
     if (!simulator.Start(simSwitches)) return 1;
+    const auto usb = MakeLibUsbBackend();
 
     ConfiguratorWindow<CKivrelBaseMainPCDlg, BaseLinkEngine> program(
-        std::filesystem::path(folder.path().toStdString()) / "Setting.ini");
+        std::filesystem::path(folder.path().toStdString()) / "Setting.ini", *usb);
     CKivrelBaseMainPCDlg& window = program.Window();
     window.show();
     auto* status = window.ControlAs<QTextEdit>(base_id::kStatusLine);

@@ -10,7 +10,7 @@
 
 #include "link/FrameCrc16.h"
 #include "link/FrameSync.h"
-#include "platform/QueuedMessagePoster.h"
+#include "platform/window/QueuedMessagePoster.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "sim/gamepad/GamepadEmulator.h"
-#include "sim/gamepad/UmockdevPreload.h"
+#include "sim/serve/GamepadEmulator.h"
+#include "sim/serve/UmockdevPreload.h"
 
 namespace {
 

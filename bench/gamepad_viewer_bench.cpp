@@ -25,9 +25,9 @@
 #include "base/core/BaseControlIds.h"
 #include "base/core/BaseLinkEngine.h"
 #include "base/gui/CKivrelBaseMainPCDlg.h"
-#include "base/usb/LibUsbBackend.h"
-#include "platform/ThreadPriority.h"
-#include "platform/WindowMessages.h"
+#include "platform/os/ThreadPriority.h"
+#include "platform/usb/LibUsbBackend.h"
+#include "platform/window/WindowMessages.h"
 
 namespace {
 
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
     TimingUsbBackend usb;
     // Wired as the program wires it, with the timing back end and the counting events between.
     CKivrelBaseMainPCDlg window(nullptr);
-    BaseLinkEngine engine(window, window, window.MessagePoster(), folder / "Setting.ini", &usb);
+    BaseLinkEngine engine(window, window, window.MessagePoster(), folder / "Setting.ini", usb);
     CountingEvents events(engine);
     window.SetEvents(&events);
     engine.Start();

@@ -17,7 +17,7 @@
 
 #include "link/CRvkSerialPort.h"
 #include "link/SenderThread.h"
-#include "platform/ThreadPriority.h"
+#include "platform/os/ThreadPriority.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TestPortMap.h"
 

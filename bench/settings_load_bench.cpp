@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/core/BaseSettings.h"
-#include "platform/PortMap.h"
+#include "platform/ports/PortMap.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Event.h"
+#include "platform/os/Event.h"
 #include "tests/support/ChildProcess.h"
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/UpgradeSession.h"

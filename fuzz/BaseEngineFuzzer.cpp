@@ -9,7 +9,7 @@
 #include "base/core/BaseLinkEngine.h"
 #include "fuzz/EngineFuzzerMain.h"
 #include "fuzz/EngineSession.h"
-#include "tests/base_engine/RecordingBaseView.h"
+#include "tests/base/core/RecordingBaseView.h"
 #include "tests/support/TestFrames.h"
 
 namespace {

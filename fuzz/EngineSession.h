@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "configurator/core/WindowCloseKind.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzFolder.h"
-#include "platform/QueuedMessagePoster.h"
-#include "platform/WindowCloseKind.h"
+#include "platform/window/QueuedMessagePoster.h"
 #include "tests/support/TestOwnerWindow.h"
 
 // One run of a program's engine on its recording window, with no port, driven by the fuzz input:

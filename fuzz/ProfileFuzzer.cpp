@@ -10,8 +10,8 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzFolder.h"
-#include "platform/Profile.h"
-#include "platform/ProfileDocument.h"
+#include "platform/profile/Profile.h"
+#include "platform/profile/ProfileDocument.h"
 #include "tests/support/FileBytes.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/MessagePoster.h"
+#include "platform/window/MessagePoster.h"
 
 // The blocks a FrameSync posted, in order, kept on the calling thread.
 class RecordedFrames : public IMessagePoster {

@@ -8,7 +8,7 @@
 #include "fuzz/EngineSession.h"
 #include "rover/core/RoverControlIds.h"
 #include "rover/core/RoverLinkEngine.h"
-#include "tests/rover_engine/RecordingRoverView.h"
+#include "tests/rover/core/RecordingRoverView.h"
 #include "tests/support/TestFrames.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "base/core/BaseControlIds.h"
 #include "base/core/BaseParamValidation.h"
 #include "fuzz/FuzzCheck.h"
-#include "platform/TextToNumber.h"
+#include "platform/profile/TextToNumber.h"
 
 namespace {
 

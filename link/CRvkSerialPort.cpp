@@ -6,10 +6,10 @@
 #include <system_error>
 
 #include "link/LinkTexts.h"
-#include "platform/FormatText.h"
-#include "platform/SerialPortDiscovery.h"
-#include "platform/SystemErrorText.h"
-#include "platform/ThreadPriority.h"
+#include "platform/os/FormatText.h"
+#include "platform/os/SystemErrorText.h"
+#include "platform/os/ThreadPriority.h"
+#include "platform/ports/SerialPortDiscovery.h"
 
 // The Windows port layer this class stands in for reported failures by the name of the Win32 call
 // that failed; the users know those names, so each step reports the name of its counterpart:

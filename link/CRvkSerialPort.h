@@ -6,9 +6,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/Event.h"
-#include "platform/OwnerWindow.h"
-#include "platform/SerialDevice.h"
+#include "platform/os/Event.h"
+#include "platform/os/SerialDevice.h"
+#include "platform/window/OwnerWindow.h"
 
 // The serial port of both programs: opens a COM port by number (115200 8N1, DTR and RTS on, no
 // flow control, low latency where the driver offers it), runs a reader thread that hands each received chunk

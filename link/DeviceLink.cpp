@@ -1,15 +1,11 @@
 #include "link/DeviceLink.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <utility>
 
 #include "link/LinkTexts.h"
-#include "platform/DiagnosisTexts.h"
-#include "platform/FormatText.h"
-#include "platform/PortOpenDiagnosis.h"
-#include "platform/SerialPortDiscovery.h"
-#include "platform/SystemErrorText.h"
+#include "platform/os/FormatText.h"
+#include "platform/os/SystemErrorText.h"
 
 DeviceLink::DeviceLink(ReplyFormat reply, std::chrono::milliseconds period, EncodeRequest encode,
                        IOwnerWindow& owner, IMessagePoster& poster)
@@ -33,15 +29,6 @@ bool DeviceLink::Start() {
 }
 
 bool DeviceLink::Open(int number) { return m_port.Open(number); }
-
-std::string DeviceLink::DescribeOpenFailure(int number, const std::string& vid,
-                                            const std::string& pid) const {
-    const std::string device = number < 0 ? std::string() : DevicePathOfComPort(number);
-    const std::string text =
-        DiagnosePortOpenFailure({number, device, vid, pid, m_port.LastOpenError()}).m_strText;
-    std::fprintf(stderr, "%s%s\n", diagnosis_text::kPortNotOpened, text.c_str());
-    return text;
-}
 
 void DeviceLink::Close() { m_port.Close(); }
 

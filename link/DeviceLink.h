@@ -9,8 +9,8 @@
 #include "link/CRvkSerialPort.h"
 #include "link/FrameSync.h"
 #include "link/SenderThread.h"
-#include "platform/MessagePoster.h"
-#include "platform/OwnerWindow.h"
+#include "platform/window/MessagePoster.h"
+#include "platform/window/OwnerWindow.h"
 
 // The link that both programs run to their device: the serial port with its reader feeding the
 // frame synchronizer, which posts every reply frame to the window as WM_LINK_FRAME, and the
@@ -40,11 +40,8 @@ public:
     bool Start();
     /// Window thread: closes first, then opens COM<number>; false when it cannot be opened.
     bool Open(int number);
-    /// Window thread, right after Open failed: one line naming why (no port with the USB ids vid:pid
-    /// when number is -1, no such port, permission denied, busy, device gone), also written to
-    /// standard error. vid and pid: the ids the number was looked up by, empty when picked by number.
-    std::string DescribeOpenFailure(int number, const std::string& vid = "",
-                                    const std::string& pid = "") const;
+    /// Window thread, right after Open failed: errno of the failed open, 0 when none was tried.
+    int LastOpenError() const { return m_port.LastOpenError(); }
     /// Any thread; harmless when closed.
     void Close();
     /// Any thread: whether the port is open (a failed write may have closed it meanwhile).

@@ -1,6 +1,6 @@
 #include "link/FrameSync.h"
 
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 
 FrameSync::FrameSync(uint8_t sync1, uint8_t sync2, size_t frameLength, IMessagePoster& poster)
     // A frame holds at least its sync pair, whatever length the owner configures.

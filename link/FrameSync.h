@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/MessagePoster.h"
+#include "platform/window/MessagePoster.h"
 
 // Cuts fixed-length frames that start with two sync bytes out of the received byte stream and
 // hands each one, as an owned block, to the window thread as WM_LINK_FRAME. Never reset: a frame cut short by

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "platform/ThreadPriority.h"
+#include "platform/os/ThreadPriority.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <thread>
 
-#include "platform/Event.h"
-#include "platform/OwnerWindow.h"
-#include "platform/PeriodicTimer.h"
+#include "platform/os/Event.h"
+#include "platform/os/PeriodicTimer.h"
+#include "platform/window/OwnerWindow.h"
 
 // The periodic sender of both programs: a thread woken by a periodic timer (ticks that fall while
 // it is busy merge into one) or by its exit event, which wins when both are set.

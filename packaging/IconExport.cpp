@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <cstdio>
 
-#include "app/ApplicationIcon.h"
+#include "configurator/gui/ApplicationIcon.h"
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "base/core/BaseSettings.h"
-#include "platform/PortTable.h"
-#include "platform/SerialDeviceScan.h"
-#include "platform/SerialPortList.h"
+#include "platform/ports/PortTable.h"
+#include "platform/ports/SerialDeviceScan.h"
+#include "platform/ports/SerialPortList.h"
 
 namespace {
 

@@ -18,8 +18,8 @@ case "$kind" in
                                        -DKIVREL_BENCHMARKS=OFF) ;;
   tsan)     dir=build-tsan;     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
                                        -DKIVREL_TSAN=ON -DKIVREL_BENCHMARKS=OFF)
-            targets=(--target kivrel_platform_tests kivrel_link_tests kivrel_base_tests kivrel_rover_tests
-                     kivrel_base_engine_tests kivrel_rover_engine_tests kivrel_sim_tests kivrel_upgrade_tests) ;;
+            targets=(--target kivrel_platform_tests kivrel_link_tests kivrel_configurator_core_tests kivrel_base_core_tests
+                     kivrel_rover_core_tests kivrel_sim_tests kivrel_upgrade_tests) ;;
   *) echo "usage: $0 [release|sanitize|tsan]" >&2; exit 2 ;;
 esac
 # ccache, where installed, makes rebuilds in other worktrees of the same sources cheap.

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "sim/gamepad/GamepadLauncher.h"
-#include "sim/lib/SimBootCommand.h"
-#include "sim/lib/SimCommandLine.h"
-#include "sim/lib/SimulatedDevice.h"
+#include "sim/cli/GamepadLauncher.h"
+#include "sim/cli/SimBootCommand.h"
+#include "sim/cli/SimCommandLine.h"
+#include "sim/serve/SimulatedDevice.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Event.h"
-#include "platform/SerialDevice.h"
+#include "platform/os/Event.h"
+#include "platform/os/SerialDevice.h"
 
 // The host side of the STM32 USART system bootloader (ST AN3155): each command byte followed by
 // its complement, addresses most significant byte first with an XOR checksum, replies ACK 0x79 or

@@ -5,9 +5,9 @@
 #include <thread>
 #include <utility>
 
-#include "platform/Event.h"
-#include "platform/Profile.h"
-#include "platform/WindowMessages.h"
+#include "platform/os/Event.h"
+#include "platform/profile/Profile.h"
+#include "platform/window/WindowMessages.h"
 #include "upgrade/IapStatusRecord.h"
 #include "upgrade/UpgradeSession.h"
 

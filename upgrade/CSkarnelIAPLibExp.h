@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/MessagePoster.h"
+#include "platform/window/MessagePoster.h"
 
 // The firmware upgrade library of both programs: flashes a firmware file into an MCU through its
 // serial system bootloader on a worker thread of its own, and reports progress and the outcome to

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Event.h"
-#include "platform/SerialDevice.h"
+#include "platform/os/Event.h"
+#include "platform/os/SerialDevice.h"
 
 // The optional DTR/RTS sequence that puts an MCU into its bootloader before the sync, for boards
 // that wire those lines to reset and boot pins. Written in Setting.ini (section Settings, key

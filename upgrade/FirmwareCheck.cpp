@@ -1,6 +1,6 @@
 #include "upgrade/FirmwareCheck.h"
 
-#include "platform/WholeFile.h"
+#include "platform/os/WholeFile.h"
 #include "upgrade/ChipInfo.h"
 #include "upgrade/HexText.h"
 #include "upgrade/IapStatusRecord.h"

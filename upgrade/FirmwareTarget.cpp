@@ -1,6 +1,6 @@
 #include "upgrade/FirmwareTarget.h"
 
-#include "platform/FileExtension.h"
+#include "platform/os/FileExtension.h"
 
 const char* FirmwareTargetName(FirmwareTarget target) {
     switch (target) {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/SerialPortDiscovery.h"
-#include "platform/ThreadPriority.h"
+#include "platform/os/ThreadPriority.h"
+#include "platform/ports/SerialPortDiscovery.h"
 #include "upgrade/EntryLineSequence.h"
 #include "upgrade/FirmwareCheck.h"
 #include "upgrade/HexText.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Event.h"
-#include "platform/SerialDevice.h"
+#include "platform/os/Event.h"
+#include "platform/os/SerialDevice.h"
 #include "upgrade/BootloaderClient.h"
 #include "upgrade/ChipInfo.h"
 #include "upgrade/FirmwareFile.h"

@@ -7,9 +7,9 @@
 #include "base/core/BaseControlIds.h"
 #include "base/core/BaseParamFile.h"
 #include "base/core/BaseTexts.h"
-#include "platform/FileExtension.h"
-#include "platform/ParamBackup.h"
-#include "platform/SerialPortDiscovery.h"
+#include "configurator/core/ParamBackup.h"
+#include "platform/os/FileExtension.h"
+#include "platform/ports/SerialPortDiscovery.h"
 #include "upgrade/IapStatusRecord.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/core/BaseUpgradeLink.h"
-#include "platform/ConfiguratorView.h"
-#include "platform/MessagePoster.h"
+#include "configurator/core/ConfiguratorView.h"
+#include "platform/window/MessagePoster.h"
 #include "upgrade/CSkarnelIAPLibExp.h"
 
 // The firmware upgrade of the remote controller's master and slave MCUs: buttons 1031 "打开固件"

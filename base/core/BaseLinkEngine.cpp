@@ -8,10 +8,10 @@
 #include "base/core/BaseParamPages.h"
 #include "base/core/BaseParamValidation.h"
 #include "base/core/BaseTexts.h"
-#include "base/usb/LibUsbBackend.h"
-#include "platform/DeviceNotice.h"
-#include "platform/SerialPortDiscovery.h"
-#include "platform/WindowMessages.h"
+#include "configurator/core/PortOpenDiagnosis.h"
+#include "platform/ports/SerialPortDiscovery.h"
+#include "platform/window/DeviceNotice.h"
+#include "platform/window/WindowMessages.h"
 
 namespace {
 
@@ -24,11 +24,10 @@ FileRequest ParamFileRequest(FileDialogMode mode, const std::string& initialName
 }  // namespace
 
 BaseLinkEngine::BaseLinkEngine(IBaseView& view, IOwnerWindow& owner, IMessagePoster& poster,
-                               std::filesystem::path iniPath, UsbBackend* usb)
+                               std::filesystem::path iniPath, UsbBackend& usb)
     : m_view(view),
       m_strIniPath(std::move(iniPath)),
-      m_ownUsb(usb == nullptr ? MakeLibUsbBackend() : nullptr),
-      m_gamepad(view, owner, poster, usb == nullptr ? *m_ownUsb : *usb),
+      m_gamepad(view, owner, poster, usb),
       m_upgrade(view, *this),
       m_link(
           {kBaseReplySync1, kBaseReplySync2, kBaseReplyLength}, kSendPeriod,
@@ -219,8 +218,8 @@ void BaseLinkEngine::OnBnClickedConnect() {
     if (!m_link.Open(number)) {
         m_nPage = pageBefore;
         m_view.ShowStatusText(kColorRed, base_text::kPortOpenFailed);
-        m_view.ShowStatusToolTip(
-            m_link.DescribeOpenFailure(number, m_settings.m_strMainVid, m_settings.m_strMainPid));
+        m_view.ShowStatusToolTip(ExplainPortOpenFailure(number, m_link.LastOpenError(),
+                                                        m_settings.m_strMainVid, m_settings.m_strMainPid));
         return;
     }
     m_bParamsDownloaded = false;

@@ -18,10 +18,10 @@
 #include "base/core/BaseView.h"
 #include "base/core/BaseWindowEvents.h"
 #include "base/core/GamepadViewer.h"
-#include "base/usb/UsbBackend.h"
 #include "link/DeviceLink.h"
-#include "platform/MessagePoster.h"
-#include "platform/OwnerWindow.h"
+#include "platform/usb/UsbBackend.h"
+#include "platform/window/MessagePoster.h"
+#include "platform/window/OwnerWindow.h"
 
 // The base configurator's conversation with the remote controller: the link state that every
 // request carries, the 20 ms sender, the reaction to every reply, the connect and command buttons,
@@ -31,9 +31,9 @@ class BaseLinkEngine : public IBaseWindowEvents, public IBaseUpgradeLink {
 public:
     /// poster hands the link's reply frames and the gamepad's reports and device notices to the
     /// window thread; iniPath is the Setting.ini fixed at program start; usb is the gamepad's USB
-    /// back end (null: the system's libusb).
+    /// back end (the program gives the system's libusb).
     BaseLinkEngine(IBaseView& view, IOwnerWindow& owner, IMessagePoster& poster,
-                   std::filesystem::path iniPath, UsbBackend* usb = nullptr);
+                   std::filesystem::path iniPath, UsbBackend& usb);
     /// Stops the sender and closes the port if OnWindowClosing has not done so.
     ~BaseLinkEngine() override;
     BaseLinkEngine(const BaseLinkEngine&) = delete;
@@ -132,7 +132,6 @@ private:
     // Sender thread only; never cleared, so payload bytes a page does not write keep the last
     // upload's bytes, as the controller has always received them.
     BaseRequestFrame m_request{};
-    std::unique_ptr<UsbBackend> m_ownUsb;  // the system's libusb when the creator gave none
     GamepadViewer m_gamepad;
     BaseFirmwareUpgrade m_upgrade;  // buttons 1031, 1032 and WM_IAP_STATUS
     DeviceLink m_link;              // last: stops first, before what its ticks use goes away

@@ -5,7 +5,7 @@
 
 #include "base/core/BaseControlIds.h"
 #include "base/core/BaseTexts.h"
-#include "platform/FormatText.h"
+#include "platform/os/FormatText.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "base/core/BaseParamPages.h"
 #include "base/core/BaseTexts.h"
 #include "link/FrameBytes.h"
-#include "platform/FormatText.h"
+#include "platform/os/FormatText.h"
 
 using frame_bytes::GetLe16;
 using platform::FormatText;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "base/core/BaseParamSet.h"
-#include "platform/ColorRef.h"
-#include "platform/StatusText.h"
+#include "configurator/core/StatusText.h"
+#include "platform/window/ColorRef.h"
 
 // Frames, codes and display formats of the remote controller's serial protocol.
 

@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Profile.h"
-#include "platform/ProfileSnapshot.h"
-#include "platform/TextToNumber.h"
+#include "platform/profile/Profile.h"
+#include "platform/profile/ProfileSnapshot.h"
+#include "platform/profile/TextToNumber.h"
 
 namespace {
 

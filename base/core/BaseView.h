@@ -5,7 +5,7 @@
 
 #include "base/core/BaseParamSet.h"
 #include "base/core/BaseParamValidation.h"
-#include "platform/ConfiguratorView.h"
+#include "configurator/core/ConfiguratorView.h"
 
 // What the base link engine needs of its window besides the common view: the error-code box is
 // base_id::kErrorCode, the command controls are the fifteen of base_id::kCommandCtrls. Controls are

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/WindowEvents.h"
+#include "configurator/core/WindowEvents.h"
 
 // What the base window forwards to the program logic besides the common events. Window thread.
 class IBaseWindowEvents : public IWindowEvents {

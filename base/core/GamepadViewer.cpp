@@ -6,9 +6,9 @@
 #include "base/core/BaseControlIds.h"
 #include "base/core/BaseTexts.h"
 #include "base/core/GamepadReportText.h"
-#include "platform/DeviceNotice.h"
-#include "platform/TextToNumber.h"
-#include "platform/WindowMessages.h"
+#include "platform/profile/TextToNumber.h"
+#include "platform/window/DeviceNotice.h"
+#include "platform/window/WindowMessages.h"
 
 namespace {
 

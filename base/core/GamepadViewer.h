@@ -4,11 +4,11 @@
 
 #include "base/core/BaseSettings.h"
 #include "base/core/BaseView.h"
-#include "base/usb/CRvkLibUsb.h"
-#include "base/usb/UsbBackend.h"
+#include "base/core/CRvkLibUsb.h"
 #include "link/SenderThread.h"
-#include "platform/MessagePoster.h"
-#include "platform/OwnerWindow.h"
+#include "platform/usb/UsbBackend.h"
+#include "platform/window/MessagePoster.h"
+#include "platform/window/OwnerWindow.h"
 
 enum class GamepadViewerState {
     ViewerOff,      // caption "查看游戏手柄数据", device closed

@@ -4,7 +4,7 @@
 
 #include "base/core/BaseControlIds.h"
 #include "base/gui/BaseDialogTemplate.h"
-#include "controls/CRvkStaticEx.h"
+#include "configurator/gui/CRvkStaticEx.h"
 #include "platform/qt/IpAddressEdit.h"
 #include "platform/qt/QtConversions.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "app/ConfiguratorDialog.h"
 #include "base/core/BaseView.h"
 #include "base/core/BaseWindowEvents.h"
+#include "configurator/gui/ConfiguratorDialog.h"
 
 class CRvkStaticEx;
 

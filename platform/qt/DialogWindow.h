@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/OwnerWindow.h"
-#include "platform/WindowCloseKind.h"
+#include "configurator/core/WindowCloseKind.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/MultiLineToolTip.h"
+#include "platform/window/OwnerWindow.h"
 
 // What a control tells its dialog; only user actions notify, never a change made by the program.
 enum class ControlNotification {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/FileRequest.h"
+#include "platform/window/FileRequest.h"
 
 class QWidget;
 

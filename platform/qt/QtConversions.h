@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-#include "platform/ColorRef.h"
+#include "platform/window/ColorRef.h"
 
 // Crossings between the core's types (UTF-8 strings, 0x00BBGGRR colours) and Qt's.
 

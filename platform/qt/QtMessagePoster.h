@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/MessagePoster.h"
+#include "platform/window/MessagePoster.h"
 
 // Hands posted blocks from worker threads to the thread of receiver (the window): each travels
 // inside a queued call and is delivered there, in order. Blocks still queued when the receiver is

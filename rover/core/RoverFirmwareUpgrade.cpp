@@ -4,7 +4,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/ParamBackup.h"
+#include "configurator/core/ParamBackup.h"
 #include "rover/core/RoverControlIds.h"
 #include "rover/core/RoverParamFile.h"
 #include "rover/core/RoverTexts.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ConfiguratorView.h"
-#include "platform/MessagePoster.h"
+#include "configurator/core/ConfiguratorView.h"
+#include "platform/window/MessagePoster.h"
 #include "rover/core/RoverUpgradeLink.h"
 #include "upgrade/CSkarnelIAPLibExp.h"
 

@@ -5,8 +5,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform/ColorRef.h"
-#include "platform/WindowMessages.h"
+#include "configurator/core/PortOpenDiagnosis.h"
+#include "platform/window/ColorRef.h"
+#include "platform/window/WindowMessages.h"
 #include "rover/core/RoverControlIds.h"
 #include "rover/core/RoverParamFile.h"
 #include "rover/core/RoverSettings.h"
@@ -206,7 +207,7 @@ void RoverLinkEngine::OnBnClickedConnect() {
         } else {
             m_nPage = pageBefore;
             m_view.ShowStatusText(kColorRed, rover_text::kPortOpenFailed);
-            m_view.ShowStatusToolTip(m_link.DescribeOpenFailure(m_com_number));
+            m_view.ShowStatusToolTip(ExplainPortOpenFailure(m_com_number, m_link.LastOpenError()));
         }
         return;
     }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "link/DeviceLink.h"
-#include "platform/MessagePoster.h"
-#include "platform/OwnerWindow.h"
+#include "platform/window/MessagePoster.h"
+#include "platform/window/OwnerWindow.h"
 #include "rover/core/RoverFirmwareUpgrade.h"
 #include "rover/core/RoverParams.h"
 #include "rover/core/RoverPortSelection.h"

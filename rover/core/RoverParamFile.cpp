@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/FormatText.h"
-#include "platform/Profile.h"
-#include "platform/TextToNumber.h"
+#include "platform/os/FormatText.h"
+#include "platform/profile/Profile.h"
+#include "platform/profile/TextToNumber.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SerialPortDiscovery.h"
+#include "platform/ports/SerialPortDiscovery.h"
 
 int32_t RoverPortSelection::RefillAndSelectStored() {
     const std::vector<std::string> names = ComPortNamesSorted();

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "link/FrameBytes.h"
-#include "platform/FormatText.h"
+#include "platform/os/FormatText.h"
 #include "rover/core/RoverTexts.h"
 
 using platform::FormatText;

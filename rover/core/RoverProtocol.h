@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/ColorRef.h"
-#include "platform/StatusText.h"
+#include "configurator/core/StatusText.h"
+#include "platform/window/ColorRef.h"
 #include "rover/core/RoverParams.h"
 
 // Frames, codes and display formats of the rover's serial protocol.

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/Profile.h"
-#include "platform/TextToNumber.h"
+#include "platform/profile/Profile.h"
+#include "platform/profile/TextToNumber.h"
 
 namespace {
 constexpr char kSection[] = "Settings";

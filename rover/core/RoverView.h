@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ConfiguratorView.h"
+#include "configurator/core/ConfiguratorView.h"
 #include "rover/core/RoverParams.h"
 
 // What the rover link engine needs of its window besides the common view: the error-code box is

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ConfiguratorDialog.h"
+#include "configurator/gui/ConfiguratorDialog.h"
 #include "rover/core/RoverView.h"
 #include "rover/core/RoverWindowEvents.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "link/FrameSync.h"
-#include "platform/QueuedMessagePoster.h"
+#include "platform/window/QueuedMessagePoster.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "configurator/core/PortOpenDiagnosis.h"
 #include "link/CRvkSerialPort.h"
-#include "platform/PortOpenDiagnosis.h"
-#include "platform/SerialPortDiscovery.h"
+#include "platform/ports/SerialPortDiscovery.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TestPortMap.h"
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "base/usb/UsbBackend.h"
+#include "platform/usb/UsbBackend.h"
 
 // A USB back end for tests, at the edge where libusb would be: one scripted gamepad whose input
 // reports the test queues, which records every call and every output report, and which notes a

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/lib/SimPtyPort.h"
+#include "sim/serve/SimPtyPort.h"
 
 // A pseudo-terminal standing in for a serial device, the simulator's own, with the test playing the
 // device on the master side: the program opens SlavePath() as its port. Closing the master is

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ConfiguratorView.h"
-#include "platform/StatusText.h"
+#include "configurator/core/ConfiguratorView.h"
+#include "configurator/core/StatusText.h"
 
 // The common part of both programs' windows for the engine tests: records what the engine shows,
 // answers its questions and file dialogs as the test scripts them. Both programs' status line is

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/OwnerWindow.h"
-#include "platform/QueuedMessagePoster.h"
+#include "platform/window/OwnerWindow.h"
+#include "platform/window/QueuedMessagePoster.h"
 
 // The owner window of the tests: the thread that made it plays the window thread, error boxes are
 // recorded and answered at once. Made on a frame queue, it hands the received frames to the attached

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "platform/Profile.h"
+#include "platform/profile/Profile.h"
 
 namespace {
 

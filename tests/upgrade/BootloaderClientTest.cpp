@@ -4,8 +4,8 @@
 #include <chrono>
 #include <future>
 
-#include "platform/Event.h"
-#include "platform/SerialDevice.h"
+#include "platform/os/Event.h"
+#include "platform/os/SerialDevice.h"
 #include "tests/upgrade/ScriptedDevice.h"
 #include "upgrade/BootloaderClient.h"
 

@@ -1,6 +1,6 @@
 #include "tests/upgrade/UpgradeFixture.h"
 
-#include "platform/WindowMessages.h"
+#include "platform/window/WindowMessages.h"
 #include "tests/support/FileBytes.h"
 
 std::string UpgradeFixture::WriteFirmware(const std::string& name, const FirmwareFile& file) const {

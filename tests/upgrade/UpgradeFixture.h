@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/QueuedMessagePoster.h"
+#include "platform/window/QueuedMessagePoster.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPortMap.h"

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/SerialDevice.h"
+#include "platform/os/SerialDevice.h"
 #include "tests/support/FileBytes.h"
 #include "tests/upgrade/ScriptedDevice.h"
 #include "tests/upgrade/UpgradeFixture.h"

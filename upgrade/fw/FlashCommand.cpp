@@ -1,7 +1,7 @@
 #include <chrono>
 
-#include "platform/QueuedMessagePoster.h"
-#include "platform/WindowMessages.h"
+#include "platform/window/QueuedMessagePoster.h"
+#include "platform/window/WindowMessages.h"
 #include "upgrade/CSkarnelIAPLibExp.h"
 #include "upgrade/IapStatusRecord.h"
 #include "upgrade/fw/FwArguments.h"

@@ -1,5 +1,5 @@
 
-#include "platform/WholeFile.h"
+#include "platform/os/WholeFile.h"
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/FirmwareVersionBlock.h"
 #include "upgrade/HexText.h"

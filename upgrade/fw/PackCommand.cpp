@@ -1,7 +1,7 @@
 #include <sstream>
 
-#include "platform/FileExtension.h"
-#include "platform/WholeFile.h"
+#include "platform/os/FileExtension.h"
+#include "platform/os/WholeFile.h"
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/IntelHex.h"
 #include "upgrade/fw/FwArguments.h"

@@ -1,7 +1,0 @@
-#pragma once
-#include <memory>
-
-#include "base/usb/UsbBackend.h"
-
-/// Window thread: the back end on the system's libusb-1.0.
-std::unique_ptr<UsbBackend> MakeLibUsbBackend();

@@ -1,0 +1,73 @@
+#include "configurator/core/PortOpenDiagnosis.h"
+
+#include <errno.h>
+
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "configurator/core/DiagnosisTexts.h"
+#include "platform/ports/DeviceAccess.h"
+#include "platform/ports/PortHolders.h"
+#include "platform/ports/SerialPortDiscovery.h"
+#include "platform/ports/UsbId.h"
+
+namespace {
+
+std::string Join(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+PortOpenDiagnosis Diagnosis(PortOpenCause cause, std::string text) { return {cause, std::move(text)}; }
+
+}  // namespace
+
+PortOpenDiagnosis DiagnosePortOpenFailure(const PortOpenAttempt& attempt) {
+    using namespace diagnosis_text;
+    if (attempt.m_nPort <= 0 && attempt.m_strVid.empty() && attempt.m_strPid.empty()) {
+        return Diagnosis(PortOpenCause::NoSuchPort, std::string(kNoPortSelected) + kListPorts);
+    }
+    if (attempt.m_nPort < 0) {
+        return Diagnosis(PortOpenCause::NoPortWithIds,
+                         kNoPortWithIds + platform::NormalizeUsbId(attempt.m_strVid) + ":" +
+                             platform::NormalizeUsbId(attempt.m_strPid) + kNoPortWithIdsTail + kListPorts);
+    }
+    const std::string port = "COM" + std::to_string(attempt.m_nPort);
+    if (attempt.m_strDevicePath.empty()) {
+        return Diagnosis(PortOpenCause::NoSuchPort, port + ": " + kNoSuchPort + kListPorts);
+    }
+    const std::string head = port + " (" + attempt.m_strDevicePath + "): ";
+    const DeviceAccess access = ExamineDeviceAccess(attempt.m_strDevicePath);
+    switch (attempt.m_nError) {
+        case EACCES:
+        case EPERM:
+            if (access.m_bExists) {
+                return Diagnosis(PortOpenCause::PermissionDenied,
+                                 head + kPermissionDenied + DescribeDeviceAccess(access));
+            }
+            break;
+        case EBUSY: {
+            const std::vector<std::string> holders = ProgramsHoldingDevice(attempt.m_strDevicePath);
+            return Diagnosis(PortOpenCause::Busy, head + (holders.empty() ? std::string(kBusyUnknownHolder)
+                                                                          : kBusyHolders + Join(holders)));
+        }
+        default:
+            break;
+    }
+    // A node that vanished (unplugged) fails with ENOENT, or ENODEV and ENXIO while it goes.
+    if (!access.m_bExists || attempt.m_nError == ENODEV || attempt.m_nError == ENXIO) {
+        return Diagnosis(PortOpenCause::DeviceGone, head + kDeviceGone);
+    }
+    return Diagnosis(PortOpenCause::Other,
+                     head + kOpenFailed + std::generic_category().message(attempt.m_nError));
+}
+
+std::string ExplainPortOpenFailure(int number, int openError, const std::string& vid,
+                                   const std::string& pid) {
+    const std::string device = number < 0 ? std::string() : DevicePathOfComPort(number);
+    const std::string text = DiagnosePortOpenFailure({number, device, vid, pid, openError}).m_strText;
+    std::fprintf(stderr, "%s%s\n", diagnosis_text::kPortNotOpened, text.c_str());
+    return text;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <QApplication>
+#include <QString>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "configurator/gui/ApplicationIcon.h"
+#include "configurator/gui/ChineseQtTranslations.h"
+#include "configurator/gui/CloseOnQuitSignal.h"
+#include "configurator/gui/ConfiguratorWindow.h"
+#include "configurator/gui/ProgramCommandLine.h"
+#include "platform/os/ThreadPriority.h"
+#include "platform/qt/SingleInstance.h"
+
+/// The start of both programs: the command line first (--help and --version touch nothing), high
+/// priority, one copy per user (a second start brings the first window forward, says so on stderr
+/// and ends), Qt's Chinese texts, the settings file fixed in the folder that is current at start,
+/// then the window with its program logic, and a parameter file given at start, until the window
+/// closes. programName: the window caption; fileKind: "*.kvlm" or "*.kvlr"; engineArgs: what the
+/// engine takes besides the window and the settings file.
+template <typename Dialog, typename Engine, typename... EngineArgs>
+int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, ApplicationIconKind icon,
+                           const QString& programName, const QString& fileKind, EngineArgs&&... engineArgs) {
+    const auto start = ReadProgramCommandLine(argc, argv, programName, fileKind);
+    if (const auto* exit = std::get_if<ProgramExit>(&start)) return exit->m_nExitCode;
+    // Taken before the window: a file dialog may change the current folder later.
+    const QString paramFile = std::get<ProgramStart>(start).m_strParamFile;
+    const std::filesystem::path paramPath =
+        paramFile.isEmpty() ? std::filesystem::path()
+                            : std::filesystem::absolute(paramFile.toLocal8Bit().toStdString());
+    platform::RaiseProcessPriority();
+    QApplication app(argc, argv);
+    SingleInstance instance(instanceName);
+    if (!instance.AcquireOrActivate()) {
+        std::fprintf(stderr, "%s already runs; its window was brought forward.\n", qPrintable(programName));
+        return 0;
+    }
+    InstallChineseQtTranslations(app);
+
+    const std::filesystem::path iniPath = SettingsFileInCurrentFolder();
+    QApplication::setWindowIcon(ApplicationIcon(icon));
+    ConfiguratorWindow<Dialog, Engine> program(iniPath, std::forward<EngineArgs>(engineArgs)...);
+    if (!paramPath.empty()) program.Logic().OpenParamFile(paramPath);
+    instance.SetActivationHandler([&program] { SingleInstance::BringToFront(program.Window()); });
+    CloseOnQuitSignal quitSignal(program.Window());
+    program.Window().exec();
+    return 0;
+}

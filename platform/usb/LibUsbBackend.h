@@ -1,0 +1,7 @@
+#pragma once
+#include <memory>
+
+#include "platform/usb/UsbBackend.h"
+
+/// Window thread: the back end on the system's libusb-1.0.
+std::unique_ptr<UsbBackend> MakeLibUsbBackend();

@@ -1,0 +1,13 @@
+#include "sim/devices/SimCommandFailures.h"
+
+#include "sim/devices/SimChance.h"
+
+void SimCommandFailures::SetFraction(double fraction) { m_fraction = fraction; }
+
+bool SimCommandFailures::NextFails(uint8_t command) {
+    if (m_scripted[command] > 0) {
+        --m_scripted[command];
+        return true;
+    }
+    return SimChance(m_random, m_fraction);
+}

@@ -1,0 +1,272 @@
+// The engine against the simulated remote controller on a pseudo-terminal, found through a
+// port map of the test's own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sim/serve/SimulatedDevice.h"
+#include "tests/base/core/BaseEngineFixture.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TestPortMap.h"
+
+namespace {
+
+constexpr ColorRef kBlack = 0x000000;
+constexpr ColorRef kRed = 0x0000FF;
+
+SimOptions QuietBaseOptions(const std::filesystem::path& portMap) {
+    SimOptions options;
+    options.portMap = portMap;
+    options.seed = 1;
+    options.animated = false;  // fixed status values
+    return options;
+}
+
+class SimEngineTest : public BaseEngineTest {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(sim.Start(error)) << error;
+        StartEngine();
+    }
+    void TearDown() override { DestroyEngine(); }
+
+    bool WaitForStatus(const std::string& text) {
+        return owner.PumpUntil([&] { return view.LastStatus().text == text; });
+    }
+    void ConnectAndDownload() {
+        engine->OnButtonClicked(1002);
+        ASSERT_EQ(view.LastStatus(), (StatusText{kBlack, "串口打开成功。请确认遥控器已开启。"}));
+        ASSERT_EQ(view.ControlText(1002), "断开设备");
+        ASSERT_TRUE(WaitForStatus("参数下载成功"));
+    }
+
+    TestPortMap portMap;
+    SimulatedDevice sim{SimKind::Base, QuietBaseOptions(portMap.Path())};
+};
+
+TEST_F(SimEngineTest, ConnectDownloadsTheSetThenPollsBothStatusPagesInTurn) {
+    SimBaseDevice::Page general{};
+    general[0] = 1;                                           // protocol mode
+    general[2] = 3;                                           // stick mode "中国"
+    general[5] = 0x00, general[6] = 0xC2, general[7] = 0x01;  // 115200
+    general[13] = 4;                                          // channel 0 from DX
+    sim.Base()->SetParamPage(1, general);
+    SimBaseDevice::Page video{};
+    video[0] = 1, video[1] = 0x0A, video[2] = 0x01, video[3] = 0xA8, video[4] = 0xC0;
+    sim.Base()->SetParamPage(4, video);
+    SimBaseStatus status;
+    status.batteryMillivolts = 12345;
+    status.masterErrors = 0x01;
+    status.buttons = 0x0001;
+    status.raw[0] = -1000;
+    status.channels[5] = -100;
+    sim.Base()->SetStatus(status);
+
+    ConnectAndDownload();
+    ASSERT_EQ(view.shownSets.size(), 1u);
+    const BaseParamSet& set = view.shownSets[0].set;
+    EXPECT_EQ(set.m_combo_main_com_mode, 1);
+    EXPECT_EQ(set.m_combo_joystick_mode, 2);
+    EXPECT_EQ(set.m_edit_base_aux_com_baud, 115200);
+    EXPECT_EQ(set.m_combo_sbus_ch_map[0], 4);
+    EXPECT_EQ(set.m_combo_radio_type, 1);
+    EXPECT_EQ(set.m_self_ip_addr, 0xC0A8010Au);
+    EXPECT_EQ(view.commandCtrlsEnabled, true);
+
+    ASSERT_TRUE(
+        owner.PumpUntil([&] { return sim.Log().PageCount(0x22) >= 3 && view.ControlText(1301) == "-100"; }));
+    EXPECT_EQ(view.ControlText(1165), "12.345");
+    EXPECT_EQ(view.ControlText(1163), "[1.3][2.0]");
+    EXPECT_EQ(view.ControlText(1164), "[3][2]");
+    EXPECT_EQ(view.errorCode, (StatusText{kRed, "[0x01][0x00]"}));
+    EXPECT_EQ(view.ControlText(1175), "-1000");
+    EXPECT_EQ(view.ControlText(1289).substr(0, 5), "PWR:X");
+
+    // On the wire: the download pages in order, then 0x21 and 0x22 in turn, one per echo.
+    std::vector<uint8_t> pages;
+    for (const std::vector<uint8_t>& request : sim.Log().Requests()) {
+        if (pages.empty() || pages.back() != request[5]) pages.push_back(request[5]);
+    }
+    ASSERT_GE(pages.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(pages.begin(), pages.begin() + 4),
+              (std::vector<uint8_t>{0x11, 0x12, 0x13, 0x14}));
+    for (size_t i = 4; i < pages.size(); ++i) EXPECT_EQ(pages[i], i % 2 == 0 ? 0x21 : 0x22) << "run " << i;
+}
+
+TEST_F(SimEngineTest, ComboChangeUploadsTheFourPages) {
+    ConnectAndDownload();
+    view.controls.m_combo_joystick_mode = 3;
+    view.controls.m_combo_radio_type = 1;
+    view.controls.m_combo_main_com_mode = -1;  // no selection
+    view.controls.m_self_ip_addr = 0xC0A8010A;
+    view.editTexts.minPct[0] = "55";
+    view.editTexts.trimPct[1] = "-5";
+    view.editTexts.failsafePct[15] = "-150";
+    engine->OnParamControlChanged(1035);
+    EXPECT_EQ(view.commandCtrlsEnabled, false);
+    ASSERT_TRUE(WaitForStatus("参数上传成功"));
+    EXPECT_EQ(view.commandCtrlsEnabled, true);
+
+    const SimBaseDevice::Page general = sim.Base()->ParamPage(1);
+    EXPECT_EQ(general[0], 0xFF);
+    EXPECT_EQ(general[2], 4);
+    const SimBaseDevice::Page travel = sim.Base()->ParamPage(2);
+    EXPECT_EQ(travel[0], 55);
+    EXPECT_EQ(travel[33], 0xFB);
+    const SimBaseDevice::Page failsafe = sim.Base()->ParamPage(3);
+    EXPECT_EQ(failsafe[46], 0x6A);
+    EXPECT_EQ(failsafe[47], 0xFF);
+    const SimBaseDevice::Page video = sim.Base()->ParamPage(4);
+    EXPECT_EQ(std::vector<uint8_t>(video.begin(), video.begin() + 5),
+              (std::vector<uint8_t>{1, 0x0A, 0x01, 0xA8, 0xC0}));
+
+    // Then back to the status pages.
+    const size_t polled = sim.Log().PageCount(0x22);
+    EXPECT_TRUE(owner.PumpUntil([&] { return sim.Log().PageCount(0x22) > polled; }));
+}
+
+struct SimCommandCase {
+    int button;
+    const char* done;
+    const char* failed;
+};
+
+TEST_F(SimEngineTest, EachCommandShowsItsResultAndEnablesTheControls) {
+    ConnectAndDownload();
+    const SimCommandCase cases[] = {
+        {1011, "图传重置成功", "图传重置失败"},
+        {1007, "电压校准成功", "电压校准失败"},
+        {1004, "摇杆零点校准成功", "摇杆零点校准失败"},
+        {1005, "正在进行摇杆行程校准...", "摇杆行程校准启动失败"},
+        {1006, "摇杆行程校准成功", "摇杆行程校准失败"},
+        {1029, "正在下载参数...", "参数重置失败"},
+    };
+    for (const bool fail : {false, true}) {
+        sim.Device().SetCommandFailureFraction(fail ? 1.0 : 0.0);
+        for (const SimCommandCase& c : cases) {
+            if (c.button == 1029 && !fail) continue;  // its success starts a download: a test of its own
+            SCOPED_TRACE(testing::Message() << c.button << (fail ? " failing" : " succeeding"));
+            view.yesNoAnswers = {true};
+            engine->OnButtonClicked(c.button);
+            EXPECT_EQ(view.commandCtrlsEnabled, c.button == 1029);
+            ASSERT_TRUE(WaitForStatus(fail ? c.failed : c.done));
+            EXPECT_EQ(view.LastStatus().color, fail ? kRed : kBlack);
+            EXPECT_EQ(view.commandCtrlsEnabled, true);
+            EXPECT_EQ(engine->Command(), 0);
+            // Replies already on their way still carry this result; let them arrive before the next
+            // command, which would otherwise take them for its own.
+            const size_t polled = sim.Log().PageCount(0x22);
+            ASSERT_TRUE(owner.PumpUntil([&] { return sim.Log().PageCount(0x22) >= polled + 2; }));
+        }
+    }
+    EXPECT_EQ(sim.Base()->VoltageCalibration(), 12000);
+}
+
+TEST_F(SimEngineTest, ParameterResetDownloadsTheFactorySetAgain) {
+    ConnectAndDownload();
+    SimBaseDevice::Page general = sim.Base()->ParamPage(1);
+    general[2] = general[2] == 4 ? 1 : 4;  // a stick mode the factory set does not have
+    sim.Base()->SetParamPage(1, general);
+
+    view.yesNoAnswers = {true};
+    engine->OnButtonClicked(1029);
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在重置参数..."}));
+    EXPECT_EQ(view.commandCtrlsEnabled, true);
+    const size_t firstText = view.statusTexts.size();
+    ASSERT_TRUE(WaitForStatus("参数下载成功"));
+    const std::vector<StatusText> texts(view.statusTexts.begin() + firstText, view.statusTexts.end());
+    EXPECT_EQ(texts, (std::vector<StatusText>{
+                         {kBlack, "参数重置成功"}, {kBlack, "正在下载参数..."}, {kBlack, "参数下载成功"}}));
+    ASSERT_EQ(view.shownSets.size(), 2u);
+    EXPECT_EQ(view.shownSets[1].set.m_combo_joystick_mode, SimBaseDevice::DefaultParamPage(1)[2] - 1);
+}
+
+TEST_F(SimEngineTest, VoltageCalibrationRefusedAt8000SendsNothing) {
+    ConnectAndDownload();
+    view.editTexts.voltCalib = "8000";
+    engine->OnButtonClicked(1007);
+    ASSERT_EQ(view.validationFailures.size(), 1u);
+    EXPECT_EQ(view.validationFailures[0].message, "Enter an integer between 9000 and 15000.");
+    const size_t sent = sim.Log().TotalCount();
+    ASSERT_TRUE(owner.PumpUntil([&] { return sim.Log().TotalCount() >= sent + 10; }));
+    EXPECT_EQ(sim.Log().CommandCount(3), 0u);
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "参数下载成功"}));
+}
+
+TEST_F(SimEngineTest, ConnectWithoutAMatchingPortFailsInRed) {
+    // Settings naming another converter (not the slave MCU's 10C4:EA60, which the simulated
+    // controller registers too), then no port at all.
+    WriteFileBytes(IniPath(), "[Settings]\nMAIN_VID=1A86\nMAIN_PID=7523\n");
+    StartEngine();
+    engine->OnButtonClicked(1002);
+    EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "串口打开失败!请确认已连接USB。"}));
+    EXPECT_EQ(view.statusToolTip,
+              "没有 USB ID 为 1a86:7523 的串口 (Setting.ini 中的 MAIN_VID/MAIN_PID); 用 kivrel-ports "
+              "可列出现有的串口");
+    std::filesystem::remove(IniPath());
+    StartEngine();
+    sim.Stop();
+    view.controlTexts[1164] = "[3][2]";
+    view.controlTexts[1163] = "[1.3][2.0]";
+    view.errorCode = {kRed, "[0x01][0x00]"};
+    engine->OnButtonClicked(1002);
+    EXPECT_EQ(view.ControlText(1164), "");  // a connect clears the version and error boxes first
+    EXPECT_EQ(view.ControlText(1163), "");
+    EXPECT_EQ(view.errorCode, (StatusText{kBlack, ""}));
+    EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "串口打开失败!请确认已连接USB。"}));
+    EXPECT_EQ(view.ControlText(1002), "连接设备");
+    EXPECT_EQ(engine->Page(), 0x11);
+    EXPECT_EQ(view.commandCtrlsEnabled, false);
+}
+
+TEST_F(SimEngineTest, UploadStartedBeforeConnectingGivesWayToTheDownload) {
+    engine->OnEnterKey();
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在上传参数..."}));
+    EXPECT_EQ(engine->Page(), 0x01);
+    ConnectAndDownload();
+    EXPECT_EQ(view.commandCtrlsEnabled, true);
+    for (uint8_t page : {0x01, 0x02, 0x03, 0x04}) EXPECT_EQ(sim.Log().PageCount(page), 0u);
+}
+
+TEST_F(SimEngineTest, SettingsInUpperCaseFindAConverterListedInLowerCase) {
+    SimOptions options = QuietBaseOptions(portMap.Path());
+    options.vid = "1a86";
+    options.pid = "7523";
+    SimulatedDevice slave(SimKind::Base, options);
+    std::string error;
+    ASSERT_TRUE(slave.Start(error)) << error;
+    WriteFileBytes(IniPath(), "[Settings]\nMAIN_VID=1A86\nMAIN_PID=7523\n");
+    StartEngine();
+    engine->OnButtonClicked(1002);
+    ASSERT_TRUE(WaitForStatus("参数下载成功"));
+    EXPECT_GT(slave.Log().PageCount(0x14), 0u);
+    EXPECT_EQ(sim.Log().TotalCount(), 0u);
+    DestroyEngine();
+}
+
+TEST_F(SimEngineTest, UnplugWhilePollingShowsOneErrorBoxAndTwoClicksReconnect) {
+    ConnectAndDownload();
+    ASSERT_TRUE(owner.PumpUntil([&] { return sim.Log().PageCount(0x22) >= 2; }));
+    sim.Unplug();
+    ASSERT_TRUE(owner.PumpUntil([&] { return !owner.ErrorBoxes().empty(); }));
+    owner.PumpUntil([] { return false; }, std::chrono::milliseconds(200));  // ticks that find the port closed
+    const std::vector<TestOwnerWindow::ErrorBox> boxes = owner.ErrorBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Application Error");
+    EXPECT_EQ(boxes[0].text.rfind("WriteFile() Failed with the following error:\r\n", 0), 0u)
+        << boxes[0].text;
+    EXPECT_EQ(view.ControlText(1002), "断开设备");
+
+    engine->OnButtonClicked(1002);  // the disconnect steps on the closed port
+    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
+    EXPECT_EQ(view.ControlText(1002), "连接设备");
+    EXPECT_EQ(view.commandCtrlsEnabled, false);
+
+    std::string error;
+    ASSERT_TRUE(sim.Start(error)) << error;
+    ConnectAndDownload();
+}
+
+}  // namespace

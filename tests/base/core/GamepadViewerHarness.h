@@ -1,0 +1,42 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/core/GamepadViewer.h"
+#include "platform/window/QueuedMessagePoster.h"
+#include "tests/base/core/RecordingBaseView.h"
+#include "tests/support/TestOwnerWindow.h"
+
+// A gamepad viewer on a recording window, for tests on a fake USB back end or on the emulated
+// gamepad. The thread that makes it plays the window thread: Pump hands the posted reports and
+// device notices to the viewer as the window's message loop would.
+class GamepadViewerHarness {
+public:
+    ~GamepadViewerHarness();
+
+    /// A new viewer on backend, started as the window starts it.
+    void StartViewer(UsbBackend& backend, const BaseSettings& settings = {});
+    /// The window's close: stops and destroys the viewer.
+    void CloseViewer();
+
+    /// Delivers posted messages until done() holds; false when it does not within timeout.
+    bool PumpUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    /// Delivers whatever arrives during span.
+    void PumpFor(std::chrono::milliseconds span);
+
+    std::string Label() const { return view.ControlText(1172); }
+    std::string Caption() const { return view.ControlText(1003); }
+
+    RecordingBaseView view;
+    QueuedMessagePoster poster;
+    TestOwnerWindow owner;
+    std::unique_ptr<GamepadViewer> viewer;
+    int reportsShown = 0;
+
+private:
+    void Deliver(const PostedMessage& message);
+};

@@ -1,0 +1,180 @@
+// The firmware upgrade as each program's window runs it: the real file dialog, the real progress
+// bar fed by posted library reports, and a window closed while an upgrade runs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/core/BaseLinkEngine.h"
+#include "base/gui/CKivrelBaseMainPCDlg.h"
+#include "configurator/gui/CProgressBar.h"
+#include "configurator/gui/ConfiguratorWindow.h"
+#include "platform/window/WindowMessages.h"
+#include "rover/core/RoverLinkEngine.h"
+#include "rover/gui/CKivrelRoverPCDlg.h"
+#include "tests/configurator/gui/GuiTestSupport.h"
+#include "tests/support/FakeUsbBackend.h"
+#include "tests/support/PtyPair.h"
+#include "tests/support/SampleFirmware.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestDataHome.h"
+#include "tests/support/TestPortMap.h"
+#include "upgrade/IapStatusRecord.h"
+
+namespace {
+
+struct BaseProgram {
+    using Window = CKivrelBaseMainPCDlg;
+    using Engine = BaseLinkEngine;
+    static constexpr const char* kNameFilter = "Firmware File(*.bgsf *.bmcf)";
+    static QStringList Patterns() { return {"*.bgsf", "*.bmcf"}; }
+    static constexpr const char* kFile = "remote.bgsf";
+    static constexpr const char* kOpened = "遥控器主控: 固件已打开";
+    static constexpr const char* kUpgrading = "遥控器主控: 正在升级...";
+    static ConfiguratorWindow<Window, Engine> Open(const std::filesystem::path& iniPath,
+                                                   FakeUsbBackend& usb) {
+        return ConfiguratorWindow<Window, Engine>(iniPath, usb);
+    }
+};
+
+struct RoverProgram {
+    using Window = CKivrelRoverPCDlg;
+    using Engine = RoverLinkEngine;
+    static constexpr const char* kNameFilter = "Firmware File(*.sgcf)";
+    static QStringList Patterns() { return {"*.sgcf"}; }
+    static constexpr const char* kFile = "air.sgcf";
+    static constexpr const char* kOpened = "天空端固件已打开.";
+    static constexpr const char* kUpgrading = "正在升级...";
+    static ConfiguratorWindow<Window, Engine> Open(const std::filesystem::path& iniPath, FakeUsbBackend&) {
+        return ConfiguratorWindow<Window, Engine>(iniPath);
+    }
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// Lets queued events, posted messages and repaints run for a moment.
+void Settle() {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 100) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+template <class Program>
+class UpgradeWindowTest : public ::testing::Test {
+protected:
+    UpgradeWindowTest() {
+        for (const char* name : {"remote.bgsf", "slave.bmcf", "air.sgcf", "notes.txt"}) {
+            std::ofstream(folder / name) << "firmware";
+        }
+    }
+
+    /// Clicks 1031 and picks the program's file in the real dialog, checking its filter on the way.
+    void OpenFirmwareThroughTheDialog() {
+        WhenModalOpens([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+            EXPECT_EQ(dialog->nameFilters(), QStringList{Q(Program::kNameFilter)});
+            dialog->setDirectory(QString::fromStdString(folder.Path().string()));
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            ASSERT_NE(model, nullptr);
+            EXPECT_EQ(model->nameFilters(), Program::Patterns());
+            dialog->selectFile(QString::fromStdString((folder / Program::kFile).string()));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        Window().template ControlAs<QPushButton>(1031)->click();
+    }
+    typename Program::Window& Window() { return program.Window(); }
+
+    TempDir folder;
+    TestDataHome dataHome;
+    TestPortMap portMap;
+    FakeUsbBackend usb;
+    ConfiguratorWindow<typename Program::Window, typename Program::Engine> program =
+        Program::Open(folder / "Setting.ini", usb);
+};
+
+using Programs = ::testing::Types<BaseProgram, RoverProgram>;
+TYPED_TEST_SUITE(UpgradeWindowTest, Programs);
+
+TYPED_TEST(UpgradeWindowTest, FirmwareDialogOffersOnlyTheProgramsKindAndEnablesStart) {
+    auto* start = this->Window().template ControlAs<QPushButton>(1032);
+    ASSERT_FALSE(start->isEnabled());
+    this->OpenFirmwareThroughTheDialog();
+    EXPECT_EQ(this->Window().ControlText(1173), TypeParam::kOpened);
+    EXPECT_TRUE(start->isEnabled());
+}
+
+TYPED_TEST(UpgradeWindowTest, ProgressBarRepaintsOnlyForANewPercentage) {
+    auto& window = this->Window();
+    this->OpenFirmwareThroughTheDialog();  // the base texts carry the target's name
+    window.show();
+    ASSERT_TRUE(WaitFor([&] { return window.isVisible(); }));
+    Settle();
+    CProgressBar& bar = window.ProgressBar();
+    PaintCounter counter(bar);
+    for (int32_t percent : {0, 0, 5, 5, 50, 100}) {
+        // As the library posts them from its own thread.
+        window.MessagePoster().PostMessage(WM_IAP_STATUS,
+                                           iap::MakeStatusRecord(iap::kStatusUpgrading, percent));
+        Settle();
+        EXPECT_EQ(bar.m_nPercent, percent);
+    }
+    EXPECT_EQ(counter.paints, 3);
+    EXPECT_EQ(window.ControlText(1173), TypeParam::kUpgrading);
+}
+
+// A window closed while the library waits for the bootloader: the close sequence runs without a
+// stop, and the library's object ends its upgrade as it goes with the window.
+TEST(UpgradeWindowCloseTest, ClosingDuringAnUpgradeEndsPromptly) {
+    TempDir folder;
+    TestDataHome dataHome;
+    TestPortMap portMap;
+    PtyPair silentMcu;  // never answers the bootloader sync
+    portMap.Register(7, silentMcu.SlavePath(), "0403", "6015");
+    WriteSampleFirmware(folder / "remote.bgsf", FirmwareTarget::Master);
+    FakeUsbBackend usb;
+
+    QElapsedTimer clock;
+    {
+        ConfiguratorWindow<CKivrelBaseMainPCDlg, BaseLinkEngine> program(folder / "Setting.ini", usb);
+        CKivrelBaseMainPCDlg& window = program.Window();
+        window.show();
+        WhenModalOpens([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(QString::fromStdString((folder / "remote.bgsf").string()));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        window.ControlAs<QPushButton>(1031)->click();
+        window.ControlAs<QPushButton>(1032)->click();
+        ASSERT_EQ(window.ControlText(1032), "停止升级");
+        // The library has the port: its bootloader sync reaches the device.
+        EXPECT_FALSE(silentMcu.ReadFromProgram(1).empty());
+        clock.start();
+        window.close();
+        EXPECT_FALSE(window.isVisible());
+    }
+    // Well inside the library's 10 s wait for the sync.
+    EXPECT_LT(clock.elapsed(), 3000);
+}
+
+}  // namespace

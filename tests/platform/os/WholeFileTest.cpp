@@ -1,0 +1,129 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "platform/os/WholeFile.h"
+#include "platform/profile/Profile.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/RunInChild.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using platform::FileReadResult;
+
+// A process id that no process has any more.
+pid_t GonePid() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A FIFO, a device or a folder in place of a settings or parameter file reads as unreadable at
+// once, is never written, and stays what it was; so does a file far too large to be one.
+TEST(WholeFileTest, OnlyRegularFilesOfSaneSizeAreReadOrWritten) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((dir / "fed.ini").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir / "fifo.ini", dir / "link.ini");
+    std::filesystem::create_directory(dir / "folder.ini");
+    WriteFileBytes(dir / "huge.ini", "[A]\r\nk=1\r\n");
+    std::filesystem::resize_file(dir / "huge.ini", 100u << 20);
+    // A FIFO with a writer that never writes: a blocking read would wait for good.
+    const int writer = open((dir / "fed.ini").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+
+    for (const char* name : {"fifo.ini", "fed.ini", "link.ini", "folder.ini", "huge.ini", "/dev/null"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path file = dir / name;
+        const int outcome = RunInChild(
+            [&] {
+                std::string bytes;
+                if (platform::ReadWholeFile(file, bytes) != FileReadResult::Failed) return 1;
+                if (platform::WritePrivateProfileString("A", "k", "2", file)) return 2;
+                if (platform::GetPrivateProfileString("A", "k", "none", file) != "none") return 3;
+                return 0;
+            },
+            std::chrono::seconds(5));
+        EXPECT_EQ(outcome, 0) << "-1: hung";
+    }
+    close(writer);
+    struct stat info {};
+    ASSERT_EQ(stat((dir / "fifo.ini").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(std::filesystem::file_size(dir / "huge.ini"), 100u << 20);
+    EXPECT_EQ(FolderEntries(dir.Path()),
+              (std::vector<std::string>{"fed.ini", "fifo.ini", "folder.ini", "huge.ini", "link.ini"}));
+
+    WriteFileBytes(dir / "huge.ini", "[A]\r\nk=1\r\n" + std::string(platform::kWholeFileMaxBytes / 2, ';'));
+    EXPECT_EQ(platform::GetPrivateProfileString("A", "k", "none", dir / "huge.ini"), "1")
+        << "a large but sane file is still read";
+}
+
+// A save killed between creating and renaming its temporary leaves it behind; the next write of
+// the same file removes those of processes that are gone, and only those.
+TEST(WholeFileTest, NextWriteRemovesTemporariesOfGoneProcesses) {
+    TempDir dir;
+    const std::string gone = std::to_string(GonePid());
+    const std::vector<std::string> stale = {".f.ini.tmp-" + gone + "-0", ".f.ini.tmp-" + gone + "-17"};
+    const std::vector<std::string> kept = {
+        ".f.ini.tmp-1-0",                                  // a live process may still rename it
+        ".f.ini.tmp-" + std::to_string(getpid()) + "-99",  // this process's own
+        ".g.ini.tmp-" + gone + "-0",                       // another file's
+        ".f.ini.tmp-" + gone + "x-0",                      // not a name of ours
+        ".f.ini.tmp-" + gone,
+    };
+    WriteFileBytes(dir / "f.ini", "[A]\r\nk=0\r\n");
+    for (const auto& name : stale) WriteFileBytes(dir / name, "[A]\r\nk=half");
+    for (const auto& name : kept) WriteFileBytes(dir / name, "x");
+
+    ASSERT_TRUE(platform::WritePrivateProfileString("A", "k", "1", dir / "f.ini"));
+
+    std::vector<std::string> expected = kept;
+    expected.push_back("f.ini");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(dir.Path()), expected);
+    EXPECT_EQ(platform::GetPrivateProfileString("A", "k", "", dir / "f.ini"), "1");
+}
+
+// Writers killed at random moments: whatever they leave, one later write clears it up, and the
+// file is always either an old or a new version, never half written.
+TEST(WholeFileTest, SavesKilledMidWriteLeaveNothingAfterTheNextWrite) {
+    TempDir dir;
+    const std::string value(200000, 'v');
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 30; ++round) {
+        WriteFileBytes(dir / "f.ini", "[A]\r\nk=0\r\n");
+        const pid_t writer = fork();
+        if (writer == 0) {
+            for (int i = 0;; ++i) {
+                platform::WritePrivateProfileString("A", "k", value + std::to_string(i), dir / "f.ini");
+            }
+        }
+        // Killed at a random moment once it writes steadily.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (platform::GetPrivateProfileString("A", "k", "", dir / "f.ini") == "0" &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+        EXPECT_TRUE(platform::GetPrivateProfileString("A", "k", "", dir / "f.ini").starts_with("vvv"))
+            << round;
+    }
+    ASSERT_TRUE(platform::WritePrivateProfileString("A", "k", "done", dir / "f.ini"));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"f.ini"}));
+    EXPECT_EQ(platform::GetPrivateProfileString("A", "k", "", dir / "f.ini"), "done");
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "platform/window/QueuedMessagePoster.h"
+#include "rover/core/RoverLinkEngine.h"
+#include "tests/rover/core/RecordingRoverView.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestOwnerWindow.h"
+#include "tests/support/TestPortMap.h"
+
+// One engine in a fresh working folder (its Setting.ini lives there) with a port map of its own,
+// so no real serial port of the machine is ever listed or opened.
+class RoverEngineFixture : public ::testing::Test {
+protected:
+    std::filesystem::path IniPath() const { return dir / "Setting.ini"; }
+
+    RoverLinkEngine& StartEngine() {
+        engine.emplace(view, owner, poster, IniPath());
+        owner.Attach(&*engine);
+        engine->Start();
+        return *engine;
+    }
+
+    void Feed(std::vector<uint8_t> frame) { engine->OnLinkFrame(std::move(frame)); }
+
+    TempDir dir;
+    TestPortMap ports;
+    QueuedMessagePoster poster;
+    RecordingRoverView view;
+    TestOwnerWindow owner{poster};
+    std::optional<RoverLinkEngine> engine;  // last: stops before what it uses goes away
+};

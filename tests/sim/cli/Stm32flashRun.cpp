@@ -1,0 +1,35 @@
+#include "tests/sim/cli/Stm32flashRun.h"
+
+#include <unistd.h>
+
+#include <random>
+
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+constexpr const char* kStm32flash = "/usr/bin/stm32flash";
+
+}  // namespace
+
+bool Stm32flashInstalled() { return access(kStm32flash, X_OK) == 0; }
+
+std::optional<int> RunStm32flash(const std::vector<std::string>& args, const std::string& port,
+                                 std::string& output) {
+    std::vector<std::string> argv = {kStm32flash, "-m", "8n1", "-b", "115200"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(port);
+    ChildProcess flash;
+    if (!flash.Start(argv)) return std::nullopt;
+    const int code = flash.Wait(120'000);
+    output = flash.Output();
+    if (code < 0) return std::nullopt;
+    return code;
+}
+
+std::string RandomImage(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string image(size, '\0');
+    for (char& c : image) c = static_cast<char>(random() & 0xFF);
+    return image;
+}
