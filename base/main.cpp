@@ -5,8 +5,10 @@
 #include "platform/usb/LibUsbBackend.h"
 
 int main(int argc, char** argv) {
-    const auto usb = MakeLibUsbBackend();
-    return RunConfiguratorProgram<CKivrelBaseMainPCDlg, BaseLinkEngine>(
-        argc, argv, "KIVRELBASEMAINPC", ApplicationIconKind::RemoteController, base_text::kWindowTitle,
-        base_text::kParamFileDefaultExt, *usb);
+    const auto usb = kivrel::platform::usb::MakeLibUsbBackend();
+    return kivrel::configurator::gui::RunConfiguratorProgram<kivrel::base::gui::CKivrelBaseMainPCDlg,
+                                                             kivrel::base::core::BaseLinkEngine>(
+        argc, argv, "KIVRELBASEMAINPC", kivrel::configurator::gui::ApplicationIconKind::RemoteController,
+        kivrel::base::core::base_text::kWindowTitle, kivrel::base::core::base_text::kParamFileDefaultExt,
+        *usb);
 }

@@ -148,23 +148,24 @@ int main(int argc, char** argv) {
     }
     setenv("KIVREL_PORT_MAP", qPrintable(portMap), 1);
 
-    platform::RaiseProcessPriority();
+    kivrel::platform::os::RaiseProcessPriority();
     QApplication app(argc, argv);
     SimulatorProcess simulator;
     if (!simulator.Start(simSwitches)) return 1;
-    const auto usb = MakeLibUsbBackend();
+    const auto usb = kivrel::platform::usb::MakeLibUsbBackend();
 
-    ConfiguratorWindow<CKivrelBaseMainPCDlg, BaseLinkEngine> program(
-        std::filesystem::path(folder.path().toStdString()) / "Setting.ini", *usb);
-    CKivrelBaseMainPCDlg& window = program.Window();
+    kivrel::configurator::gui::ConfiguratorWindow<kivrel::base::gui::CKivrelBaseMainPCDlg,
+                                                  kivrel::base::core::BaseLinkEngine>
+        program(std::filesystem::path(folder.path().toStdString()) / "Setting.ini", *usb);
+    kivrel::base::gui::CKivrelBaseMainPCDlg& window = program.Window();
     window.show();
-    auto* status = window.ControlAs<QTextEdit>(base_id::kStatusLine);
+    auto* status = window.ControlAs<QTextEdit>(kivrel::base::core::base_id::kStatusLine);
 
     // Connect click to "参数下载成功", from a different point of the 20 ms tick each time.
     std::vector<double> downloadMs;
     for (int i = 0; i < connects; ++i) {
-        if (window.TextOf(base_id::kConnect) != kConnectCaption) {
-            program.Logic().OnButtonClicked(base_id::kConnect);  // disconnect
+        if (window.TextOf(kivrel::base::core::base_id::kConnect) != kConnectCaption) {
+            program.Logic().OnButtonClicked(kivrel::base::core::base_id::kConnect);  // disconnect
         }
         RunEventLoop(40 + (i * 7) % 20);
 
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
         });
         QTimer::singleShot(kDownloadTimeoutMs, &loop, &QEventLoop::quit);
         const Clock::time_point click = Clock::now();
-        program.Logic().OnButtonClicked(base_id::kConnect);
+        program.Logic().OnButtonClicked(kivrel::base::core::base_id::kConnect);
         loop.exec();
         QObject::disconnect(connection);
         if (done == Clock::time_point{}) {

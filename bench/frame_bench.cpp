@@ -50,7 +50,7 @@ std::vector<uint8_t> ReplyStream(size_t frames) {
     for (size_t f = 0; f < frames; ++f) {
         std::vector<uint8_t> frame = {0x5A, 0xEC, 0x00, static_cast<uint8_t>(f % 2 ? 0x22 : 0x21)};
         for (int i = 0; i < 48; ++i) frame.push_back(static_cast<uint8_t>(rng()));
-        const uint16_t crc = FrameCrc16(frame.data(), frame.size());
+        const uint16_t crc = kivrel::link::FrameCrc16(frame.data(), frame.size());
         frame.push_back(static_cast<uint8_t>(crc >> 8));
         frame.push_back(static_cast<uint8_t>(crc));
         stream.insert(stream.end(), frame.begin(), frame.end());
@@ -58,7 +58,7 @@ std::vector<uint8_t> ReplyStream(size_t frames) {
     return stream;
 }
 
-class DroppingPoster : public IMessagePoster {
+class DroppingPoster : public kivrel::platform::window::IMessagePoster {
 public:
     void PostMessage(uint32_t /*message*/, std::vector<uint8_t> frame) override {
         benchmark::DoNotOptimize(frame.data());
@@ -71,15 +71,17 @@ public:
 bool CrcFormsAgree() {
     for (uint32_t seed = 0; seed < 64; ++seed) {
         const std::vector<uint8_t> data = RandomBytes(1 + seed * 37, seed);
-        if (FrameCrc16(data.data(), data.size()) != ByteTableCrc16(data.data(), data.size())) return false;
+        if (kivrel::link::FrameCrc16(data.data(), data.size()) != ByteTableCrc16(data.data(), data.size()))
+            return false;
     }
     const uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
-    return ByteTableCrc16(check, sizeof check) == 0x31C3 && FrameCrc16(check, sizeof check) == 0x31C3;
+    return ByteTableCrc16(check, sizeof check) == 0x31C3 &&
+           kivrel::link::FrameCrc16(check, sizeof check) == 0x31C3;
 }
 
 void BM_FrameCrc16Nibble(benchmark::State& state) {
     const std::vector<uint8_t> data = RandomBytes(static_cast<size_t>(state.range(0)), 1);
-    for (auto _ : state) benchmark::DoNotOptimize(FrameCrc16(data.data(), data.size()));
+    for (auto _ : state) benchmark::DoNotOptimize(kivrel::link::FrameCrc16(data.data(), data.size()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_FrameCrc16Nibble)->Arg(54)->Arg(4096);
@@ -98,7 +100,7 @@ void BM_FeedNoiseNoopPoster(benchmark::State& state) {
         if (b == 0x5A) b = 0x00;
     }
     DroppingPoster poster;
-    FrameSync sync(0x5A, 0xEC, 54, poster);
+    kivrel::link::FrameSync sync(0x5A, 0xEC, 54, poster);
     for (auto _ : state) sync.Feed(chunk.data(), static_cast<uint32_t>(chunk.size()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(chunk.size()));
     if (poster.posted != 0) state.SkipWithError("noise produced a frame");
@@ -110,7 +112,7 @@ void BM_FeedFramesDroppingPoster(benchmark::State& state) {
     const std::vector<uint8_t> stream = ReplyStream(4096);
     const size_t chunk = static_cast<size_t>(state.range(0));
     DroppingPoster poster;
-    FrameSync sync(0x5A, 0xEC, 54, poster);
+    kivrel::link::FrameSync sync(0x5A, 0xEC, 54, poster);
     for (auto _ : state) {
         for (size_t pos = 0; pos < stream.size(); pos += chunk) {
             sync.Feed(stream.data() + pos, static_cast<uint32_t>(std::min(chunk, stream.size() - pos)));
@@ -127,8 +129,8 @@ BENCHMARK(BM_FeedFramesDroppingPoster)->Arg(54)->Arg(4096);
 void BM_FeedFramesQueuedPoster(benchmark::State& state) {
     const std::vector<uint8_t> stream = ReplyStream(4096);
     constexpr size_t kChunk = 4096;
-    QueuedMessagePoster poster;
-    FrameSync sync(0x5A, 0xEC, 54, poster);
+    kivrel::platform::window::QueuedMessagePoster poster;
+    kivrel::link::FrameSync sync(0x5A, 0xEC, 54, poster);
     size_t taken = 0;
     for (auto _ : state) {
         for (size_t pos = 0; pos < stream.size(); pos += kChunk) {

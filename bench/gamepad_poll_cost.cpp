@@ -61,11 +61,11 @@ double Percentile(std::vector<double> values, double p) {
 
 int main(int, char** argv) {
     std::string error;
-    if (!RunUnderUmockdevPreload(argv, error)) {
+    if (!kivrel::sim::serve::RunUnderUmockdevPreload(argv, error)) {
         std::fprintf(stderr, "gamepad_poll_cost: %s\n", error.c_str());
         return 1;
     }
-    GamepadEmulator emulator;
+    kivrel::sim::serve::GamepadEmulator emulator;
     if (!emulator.Start(error)) {
         std::fprintf(stderr, "gamepad_poll_cost: %s\n", error.c_str());
         return 1;

@@ -90,29 +90,35 @@ double CpuOf(const std::vector<std::pair<std::string, double>>& threads, const s
 
 // The system's libusb, noting when each output transfer starts: the output thread's own period,
 // before the emulation's path to the device adds its delays.
-class TimingUsbBackend : public UsbBackend {
+class TimingUsbBackend : public kivrel::platform::usb::UsbBackend {
 public:
-    UsbContext* Init() override { return m_usb->Init(); }
-    void Exit(UsbContext* context) override { m_usb->Exit(context); }
-    UsbDeviceHandle* OpenDeviceWithVidPid(UsbContext* context, uint16_t vid, uint16_t pid) override {
+    kivrel::platform::usb::UsbContext* Init() override { return m_usb->Init(); }
+    void Exit(kivrel::platform::usb::UsbContext* context) override { m_usb->Exit(context); }
+    kivrel::platform::usb::UsbDeviceHandle* OpenDeviceWithVidPid(kivrel::platform::usb::UsbContext* context,
+                                                                 uint16_t vid, uint16_t pid) override {
         return m_usb->OpenDeviceWithVidPid(context, vid, pid);
     }
-    UsbResult SetAutoDetachKernelDriver(UsbDeviceHandle* handle, bool enable) override {
+    kivrel::platform::usb::UsbResult SetAutoDetachKernelDriver(kivrel::platform::usb::UsbDeviceHandle* handle,
+                                                               bool enable) override {
         return m_usb->SetAutoDetachKernelDriver(handle, enable);
     }
-    UsbResult ClaimInterface(UsbDeviceHandle* handle, uint8_t number) override {
+    kivrel::platform::usb::UsbResult ClaimInterface(kivrel::platform::usb::UsbDeviceHandle* handle,
+                                                    uint8_t number) override {
         return m_usb->ClaimInterface(handle, number);
     }
-    UsbResult ReleaseInterface(UsbDeviceHandle* handle, uint8_t number) override {
+    kivrel::platform::usb::UsbResult ReleaseInterface(kivrel::platform::usb::UsbDeviceHandle* handle,
+                                                      uint8_t number) override {
         return m_usb->ReleaseInterface(handle, number);
     }
-    void Close(UsbDeviceHandle* handle) override { m_usb->Close(handle); }
-    UsbResult InterruptTransfer(UsbDeviceHandle* handle, uint8_t endpoint, uint8_t* data, int length,
-                                int& transferred, std::chrono::milliseconds timeout) override {
+    void Close(kivrel::platform::usb::UsbDeviceHandle* handle) override { m_usb->Close(handle); }
+    kivrel::platform::usb::UsbResult InterruptTransfer(kivrel::platform::usb::UsbDeviceHandle* handle,
+                                                       uint8_t endpoint, uint8_t* data, int length,
+                                                       int& transferred,
+                                                       std::chrono::milliseconds timeout) override {
         if ((endpoint & 0x80) != 0)
             return m_usb->InterruptTransfer(handle, endpoint, data, length, transferred, timeout);
         const auto start = std::chrono::steady_clock::now();
-        const UsbResult result =
+        const kivrel::platform::usb::UsbResult result =
             m_usb->InterruptTransfer(handle, endpoint, data, length, transferred, timeout);
         std::lock_guard lock(m_mutex);
         m_outStarts.push_back(start);
@@ -120,7 +126,8 @@ public:
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         return result;
     }
-    std::optional<std::vector<UsbDeviceIds>> ListDevices(UsbContext* context) override {
+    std::optional<std::vector<kivrel::platform::usb::UsbDeviceIds>> ListDevices(
+        kivrel::platform::usb::UsbContext* context) override {
         return m_usb->ListDevices(context);
     }
     bool StartDeviceNotices(DeviceEventCallback onEvent) override {
@@ -147,30 +154,32 @@ public:
     }
 
 private:
-    std::unique_ptr<UsbBackend> m_usb = MakeLibUsbBackend();
+    std::unique_ptr<kivrel::platform::usb::UsbBackend> m_usb = kivrel::platform::usb::MakeLibUsbBackend();
     std::vector<double> m_outDurationsMs;
     std::mutex m_mutex;
     std::vector<std::chrono::steady_clock::time_point> m_outStarts;
 };
 
 // The window's events on their way to the engine, counting the gamepad reports handed over.
-class CountingEvents : public IBaseWindowEvents {
+class CountingEvents : public kivrel::base::core::IBaseWindowEvents {
 public:
-    explicit CountingEvents(BaseLinkEngine& engine) : m_engine(engine) {}
+    explicit CountingEvents(kivrel::base::core::BaseLinkEngine& engine) : m_engine(engine) {}
     void OnButtonClicked(int id) override { m_engine.OnButtonClicked(id); }
     void OnParamControlChanged(int id) override { m_engine.OnParamControlChanged(id); }
     void OnEnterKey() override { m_engine.OnEnterKey(); }
     std::string ErrorTooltipText() const override { return m_engine.ErrorTooltipText(); }
     void OnWindowMessage(uint32_t message, std::vector<uint8_t> block) override {
-        if (message == WM_GAMEPAD_DATA) ++reports;
+        if (message == kivrel::platform::window::WM_GAMEPAD_DATA) ++reports;
         m_engine.OnWindowMessage(message, std::move(block));
     }
-    void OnWindowClosing(WindowCloseKind kind) override { m_engine.OnWindowClosing(kind); }
+    void OnWindowClosing(kivrel::configurator::core::WindowCloseKind kind) override {
+        m_engine.OnWindowClosing(kind);
+    }
 
     int reports = 0;
 
 private:
-    BaseLinkEngine& m_engine;
+    kivrel::base::core::BaseLinkEngine& m_engine;
 };
 
 // The times in seconds of the output reports in the launcher's log, one JSON line each.
@@ -246,16 +255,17 @@ int main(int argc, char** argv) {
     if (std::getenv("DISPLAY") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     // What the output thread gets: it asks for the same as this probe.
-    platform::ThreadPriority priority = platform::ThreadPriority::Normal;
-    std::thread([&] { priority = platform::RaiseCurrentThreadPriority(); }).join();
+    kivrel::platform::os::ThreadPriority priority = kivrel::platform::os::ThreadPriority::Normal;
+    std::thread([&] { priority = kivrel::platform::os::RaiseCurrentThreadPriority(); }).join();
 
-    platform::RaiseProcessPriority();
+    kivrel::platform::os::RaiseProcessPriority();
     QApplication app(argc, argv);
     const std::filesystem::path folder = std::filesystem::path(log).parent_path();
     TimingUsbBackend usb;
     // Wired as the program wires it, with the timing back end and the counting events between.
-    CKivrelBaseMainPCDlg window(nullptr);
-    BaseLinkEngine engine(window, window, window.MessagePoster(), folder / "Setting.ini", usb);
+    kivrel::base::gui::CKivrelBaseMainPCDlg window(nullptr);
+    kivrel::base::core::BaseLinkEngine engine(window, window, window.MessagePoster(), folder / "Setting.ini",
+                                              usb);
     CountingEvents events(engine);
     window.SetEvents(&events);
     engine.Start();
@@ -263,8 +273,8 @@ int main(int argc, char** argv) {
 
     CpuPercentOver(1);  // settle
     const double idleCpu = CpuPercentOver(seconds);
-    events.OnButtonClicked(base_id::kGamepadView);
-    if (engine.Gamepad().State() != GamepadViewerState::ViewerOn) {
+    events.OnButtonClicked(kivrel::base::core::base_id::kGamepadView);
+    if (engine.Gamepad().State() != kivrel::base::core::GamepadViewerState::ViewerOn) {
         std::fprintf(stderr, "the viewer did not open the emulated gamepad\n");
         return 1;
     }
@@ -273,11 +283,11 @@ int main(int argc, char** argv) {
     const double viewingCpu = CpuPercentOver(seconds);
     const auto threadsAfter = ThreadCpuSeconds();
     const int reportsShown = events.reports - reportsBefore;
-    events.OnButtonClicked(base_id::kGamepadView);
+    events.OnButtonClicked(kivrel::base::core::base_id::kGamepadView);
     window.close();
     window.SetEvents(nullptr);
 
-    std::printf("output thread: %s\n", platform::ThreadPriorityName(priority));
+    std::printf("output thread: %s\n", kivrel::platform::os::ThreadPriorityName(priority));
     PrintPeriods("output transfers started by the output thread", usb.OutputStarts());
     const std::vector<double> durations = usb.OutputDurationsMs();
     if (!durations.empty()) {

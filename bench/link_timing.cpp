@@ -80,7 +80,7 @@ Figures MeasureTicks(int ticks, bool normalPriority) {
     std::vector<Clock::time_point> stamps;
     stamps.reserve(ticks + 1);
     std::atomic<bool> done{false};
-    SenderThread sender;
+    kivrel::link::SenderThread sender;
     sender.Start(kPeriod, [&] {
         if (stamps.empty() && normalPriority) DropToNormalPriority();
         if (stamps.size() <= static_cast<size_t>(ticks)) stamps.push_back(Clock::now());
@@ -109,12 +109,12 @@ struct Latency {
 };
 
 Figures MeasureReceive(int samples, bool normalPriority) {
-    PtyPair pty;
-    TestPortMap map;
+    kivrel::tests::support::PtyPair pty;
+    kivrel::tests::support::TestPortMap map;
     map.Register(kPort, pty.SlavePath());
     Latency latency;
     latency.normalPriority = normalPriority;
-    CRvkSerialPort port;
+    kivrel::link::CRvkSerialPort port;
     port.SetReceiveCallback(&Latency::Callback, &latency);
     if (!port.Open(kPort)) {
         std::fprintf(stderr, "cannot open the pseudo-terminal as a port\n");
@@ -122,7 +122,7 @@ Figures MeasureReceive(int samples, bool normalPriority) {
     }
     // The device side stands in for hardware, whose timing is not ours to measure: in the
     // real-time cases it writes at the same priority as the reader.
-    if (!normalPriority) platform::RaiseCurrentThreadPriority();
+    if (!normalPriority) kivrel::platform::os::RaiseCurrentThreadPriority();
     std::vector<double> delays;
     const uint8_t byte = 0x55;
     for (int i = -1; i < samples; ++i) {  // the first byte only settles the reader's priority
@@ -146,7 +146,7 @@ void Print(const char* what, const Figures& f) {
 
 // Idle and all cores busy, each with the link threads' priority and with normal priority; keeps
 // the figures of the raised priority for the targets.
-void MeasureFourCases(Figures (*measure)(int, bool), int count, platform::ThreadPriority granted,
+void MeasureFourCases(Figures (*measure)(int, bool), int count, kivrel::platform::os::ThreadPriority granted,
                       Figures (&raised)[2]) {
     for (bool busy : {false, true}) {
         for (bool normal : {false, true}) {
@@ -155,7 +155,7 @@ void MeasureFourCases(Figures (*measure)(int, bool), int count, platform::Thread
             if (!normal) raised[busy] = f;
             char label[64];
             std::snprintf(label, sizeof label, "%s, %s", busy ? "all cores busy" : "idle",
-                          normal ? "normal priority" : platform::ThreadPriorityName(granted));
+                          normal ? "normal priority" : kivrel::platform::os::ThreadPriorityName(granted));
             Print(label, f);
         }
     }
@@ -166,10 +166,10 @@ void MeasureFourCases(Figures (*measure)(int, bool), int count, platform::Thread
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
 
-    platform::ThreadPriority granted = platform::ThreadPriority::Normal;
-    std::thread([&] { granted = platform::RaiseCurrentThreadPriority(); }).join();
-    const bool realTime = granted == platform::ThreadPriority::RealTime;
-    std::printf("link threads get: %s (SCHED_FIFO %s)\n", platform::ThreadPriorityName(granted),
+    kivrel::platform::os::ThreadPriority granted = kivrel::platform::os::ThreadPriority::Normal;
+    std::thread([&] { granted = kivrel::platform::os::RaiseCurrentThreadPriority(); }).join();
+    const bool realTime = granted == kivrel::platform::os::ThreadPriority::RealTime;
+    std::printf("link threads get: %s (SCHED_FIFO %s)\n", kivrel::platform::os::ThreadPriorityName(granted),
                 realTime ? "allowed" : "refused");
     std::printf("cores: %u\n\n", std::thread::hardware_concurrency());
 

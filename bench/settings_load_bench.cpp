@@ -48,19 +48,19 @@ const Files& TheFiles() {
 
 void BM_LoadBaseSettings(benchmark::State& state) {
     const auto file = TheFiles() / "Setting.ini";
-    for (auto _ : state) benchmark::DoNotOptimize(LoadBaseSettings(file));
+    for (auto _ : state) benchmark::DoNotOptimize(kivrel::base::core::LoadBaseSettings(file));
 }
 BENCHMARK(BM_LoadBaseSettings);
 
 void BM_LoadBaseSettingsFrom100MB(benchmark::State& state) {
     const auto file = TheFiles() / "huge.ini";
-    for (auto _ : state) benchmark::DoNotOptimize(LoadBaseSettings(file));
+    for (auto _ : state) benchmark::DoNotOptimize(kivrel::base::core::LoadBaseSettings(file));
 }
 BENCHMARK(BM_LoadBaseSettingsFrom100MB);
 
 void BM_ReadPortMapOf16Ports(benchmark::State& state) {
     const auto file = TheFiles() / "ports.ini";
-    for (auto _ : state) benchmark::DoNotOptimize(ReadPortMap(file));
+    for (auto _ : state) benchmark::DoNotOptimize(kivrel::platform::ports::ReadPortMap(file));
 }
 BENCHMARK(BM_ReadPortMapOf16Ports);
 

@@ -50,7 +50,7 @@ std::vector<uint8_t> ReadAll(const fs::path& file) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-bool StartSimulator(ChildProcess& sim, const fs::path& dump, std::string& device) {
+bool StartSimulator(kivrel::tests::support::ChildProcess& sim, const fs::path& dump, std::string& device) {
     if (!sim.Start({KIVREL_SIM_PROGRAM, "boot", "--com", std::to_string(kCom), "--baud", "115200", "--dump",
                     dump.string()})) {
         return false;
@@ -76,15 +76,15 @@ int main(int argc, char** argv) {
     // Programs started from here get a private runtime folder.
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 
-    FirmwareFile file;
-    file.target = FirmwareTarget::Master;
+    kivrel::upgrade::FirmwareFile file;
+    file.target = kivrel::upgrade::FirmwareTarget::Master;
     file.chipIds = {0x410};
     file.loadAddress = 0x08000000;
     file.versionMajor = 1;
     file.versionMinor = 2;
     file.image = MakeImage(kilobytes * 1024);
     std::string error;
-    const std::vector<uint8_t> bytes = EncodeFirmwareFile(file, error);
+    const std::vector<uint8_t> bytes = kivrel::upgrade::EncodeFirmwareFile(file, error);
     std::ofstream(folder / "image.bgsf", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     std::ofstream(folder / "image.bin", std::ios::binary)
@@ -99,22 +99,22 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        auto sim = std::make_unique<ChildProcess>();
+        auto sim = std::make_unique<kivrel::tests::support::ChildProcess>();
         std::string device;
         if (!StartSimulator(*sim, folder / "ours.dump", device)) {
             std::fprintf(stderr, "kivrel-sim boot did not start\n");
             return 1;
         }
-        Event stop;
+        kivrel::platform::os::Event stop;
         stop.Create();
-        UpgradeSession session(
+        kivrel::upgrade::UpgradeSession session(
             {kCom, (folder / "image.bgsf").string(), ""}, stop,
             {[](int32_t, int32_t) {},
              [](const std::string& line) { std::fprintf(stderr, "upgrade: %s\n", line.c_str()); }});
         const Clock::time_point begin = Clock::now();
         const std::optional<int32_t> code = session.Run();
         const double seconds = Seconds(Clock::now() - begin);
-        const UpgradeSession::Stats& stats = session.GetStats();
+        const kivrel::upgrade::UpgradeSession::Stats& stats = session.GetStats();
         const double floor = double(stats.bytesSent + stats.bytesReceived) * kBitsPerByte / kBaud;
         sim.reset();  // it writes its dump at exit
         const bool landed =
@@ -136,9 +136,9 @@ int main(int argc, char** argv) {
             std::printf("stm32flash:      not installed, not measured\n");
             return status;
         }
-        ChildProcess sim2;
+        kivrel::tests::support::ChildProcess sim2;
         if (!StartSimulator(sim2, folder / "theirs.dump", device)) return 1;
-        ChildProcess flasher;
+        kivrel::tests::support::ChildProcess flasher;
         const Clock::time_point begin2 = Clock::now();
         flasher.Start({"stm32flash", "-m", "8n1", "-b", "115200", "-v", "-w", (folder / "image.bin").string(),
                        "-S", "0x08000000", device},

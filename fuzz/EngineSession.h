@@ -12,6 +12,8 @@
 #include "platform/window/QueuedMessagePoster.h"
 #include "tests/support/TestOwnerWindow.h"
 
+namespace kivrel::fuzz {
+
 // One run of a program's engine on its recording window, with no port, driven by the fuzz input:
 // sealed replies, frames with (mostly) wrong CRCs, button clicks, Enter and tooltips in any order,
 // and whatever else Program::OtherEvent does. After every event the engine's link state must be
@@ -27,8 +29,8 @@ void RunEngineSession(FuzzedDataProvider& input) {
     typename Program::View view;
     view.openFileAnswer = paramFile;
     view.saveFileAnswer = paramFile;
-    QueuedMessagePoster poster;
-    TestOwnerWindow owner{poster};
+    platform::window::QueuedMessagePoster poster;
+    tests::support::TestOwnerWindow owner{poster};
     {
         typename Program::Engine engine(view, owner, poster, ini);
         owner.Attach(&engine);
@@ -66,7 +68,10 @@ void RunEngineSession(FuzzedDataProvider& input) {
             }
             FUZZ_CHECK(Program::KnownState(engine));
         }
-        engine.OnWindowClosing(input.ConsumeBool() ? WindowCloseKind::CloseBox : WindowCloseKind::Escape);
+        engine.OnWindowClosing(input.ConsumeBool() ? configurator::core::WindowCloseKind::CloseBox
+                                                   : configurator::core::WindowCloseKind::Escape);
     }
     owner.Detach();
 }
+
+}  // namespace kivrel::fuzz

@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace kivrel::fuzz {
+
 // A property a fuzz target found broken: said where, then abort(), which libFuzzer reports as a
 // crash and keeps the input that caused it.
 #define FUZZ_CHECK(condition)                                                                     \
@@ -11,3 +13,5 @@
             std::abort();                                                                         \
         }                                                                                         \
     } while (false)
+
+}  // namespace kivrel::fuzz

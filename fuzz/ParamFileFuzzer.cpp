@@ -18,12 +18,12 @@ void CheckStable(const std::filesystem::path& file) {
     Set first;
     FUZZ_CHECK(ReadParamFile(file, first));
     FUZZ_CHECK(WriteParamFile(file, first));
-    const std::string written = ReadFileBytes(file);
+    const std::string written = kivrel::tests::support::ReadFileBytes(file);
     Set second;
     FUZZ_CHECK(ReadParamFile(file, second));
     FUZZ_CHECK(second == first);
     FUZZ_CHECK(WriteParamFile(file, second));
-    FUZZ_CHECK(ReadFileBytes(file) == written);
+    FUZZ_CHECK(kivrel::tests::support::ReadFileBytes(file) == written);
 }
 
 }  // namespace
@@ -31,12 +31,12 @@ void CheckStable(const std::filesystem::path& file) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     const bool rover = input.ConsumeBool();
-    const std::filesystem::path file = FuzzFolder() / (rover ? "params.kvlr" : "params.kvlb");
-    WriteFileBytes(file, input.ConsumeRemainingBytesAsString());
+    const std::filesystem::path file = kivrel::fuzz::FuzzFolder() / (rover ? "params.kvlr" : "params.kvlb");
+    kivrel::tests::support::WriteFileBytes(file, input.ConsumeRemainingBytesAsString());
     if (rover) {
-        CheckStable<RoverParams>(file);
+        CheckStable<kivrel::rover::core::RoverParams>(file);
     } else {
-        CheckStable<BaseParamSet>(file);
+        CheckStable<kivrel::base::core::BaseParamSet>(file);
     }
     return 0;
 }

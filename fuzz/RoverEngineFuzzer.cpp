@@ -14,22 +14,26 @@
 namespace {
 
 struct RoverProgram {
-    using Engine = RoverLinkEngine;
-    using View = RecordingRoverView;
+    using Engine = kivrel::rover::core::RoverLinkEngine;
+    using View = kivrel::rover::core::RecordingRoverView;
     static constexpr const char* kParamFileName = "params.kvlr";
     static constexpr size_t kPayloadLength = 9;
-    static constexpr size_t kFrameLength = kRoverFrameLength;
-    static constexpr std::array<int, 5> kButtons = {rover_id::kConnect, rover_id::kResetVideo,
-                                                    rover_id::kResetParams, rover_id::kOpenParamFile,
-                                                    rover_id::kSaveParamFile};
-    static constexpr std::array<uint8_t, 3> kPages = {ROVER_PAGE_WRITE_PARAMS, ROVER_PAGE_READ_PARAMS,
-                                                      ROVER_PAGE_STATUS};
+    static constexpr size_t kFrameLength = kivrel::rover::core::kRoverFrameLength;
+    static constexpr std::array<int, 5> kButtons = {
+        kivrel::rover::core::rover_id::kConnect, kivrel::rover::core::rover_id::kResetVideo,
+        kivrel::rover::core::rover_id::kResetParams, kivrel::rover::core::rover_id::kOpenParamFile,
+        kivrel::rover::core::rover_id::kSaveParamFile};
+    static constexpr std::array<uint8_t, 3> kPages = {kivrel::rover::core::ROVER_PAGE_WRITE_PARAMS,
+                                                      kivrel::rover::core::ROVER_PAGE_READ_PARAMS,
+                                                      kivrel::rover::core::ROVER_PAGE_STATUS};
     static constexpr std::array<uint8_t, 4> kResults = {
-        ROVER_CMD_NONE, ROVER_CMD_RESET_PARAMS, ROVER_CMD_FAILED, ROVER_CMD_FAILED | ROVER_CMD_RESET_VIDEO};
+        kivrel::rover::core::ROVER_CMD_NONE, kivrel::rover::core::ROVER_CMD_RESET_PARAMS,
+        kivrel::rover::core::ROVER_CMD_FAILED,
+        kivrel::rover::core::ROVER_CMD_FAILED | kivrel::rover::core::ROVER_CMD_RESET_VIDEO};
 
     static std::vector<uint8_t> SealedReply(uint8_t result, uint8_t echo,
                                             const std::array<uint8_t, kPayloadLength>& payload) {
-        return test_frames::SealedRoverReply(result, echo, payload);
+        return kivrel::tests::support::test_frames::SealedRoverReply(result, echo, payload);
     }
 
     // The radio type, the addresses and the port box as the user changes them.
@@ -58,12 +62,15 @@ struct RoverProgram {
 
     static bool KnownState(const Engine& engine) {
         const uint8_t page = engine.Page();
-        return (page == ROVER_PAGE_WRITE_PARAMS || page == ROVER_PAGE_READ_PARAMS ||
-                page == ROVER_PAGE_STATUS) &&
-               engine.Command() <= ROVER_CMD_RESET_VIDEO && !engine.IsPortOpen();
+        return (page == kivrel::rover::core::ROVER_PAGE_WRITE_PARAMS ||
+                page == kivrel::rover::core::ROVER_PAGE_READ_PARAMS ||
+                page == kivrel::rover::core::ROVER_PAGE_STATUS) &&
+               engine.Command() <= kivrel::rover::core::ROVER_CMD_RESET_VIDEO && !engine.IsPortOpen();
     }
 };
 
 }  // namespace
 
-void FuzzOneEngineSession(FuzzedDataProvider& input) { RunEngineSession<RoverProgram>(input); }
+void kivrel::fuzz::FuzzOneEngineSession(FuzzedDataProvider& input) {
+    kivrel::fuzz::RunEngineSession<RoverProgram>(input);
+}

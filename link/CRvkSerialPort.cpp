@@ -11,6 +11,8 @@
 #include "platform/os/ThreadPriority.h"
 #include "platform/ports/SerialPortDiscovery.h"
 
+namespace kivrel::link {
+
 // The Windows port layer this class stands in for reported failures by the name of the Win32 call
 // that failed; the users know those names, so each step reports the name of its counterpart:
 //   Event::Create                   -> "CreateEvent()"
@@ -39,7 +41,7 @@ void CRvkSerialPort::SetReceiveCallback(ReceiveCallback callback, void* context)
     m_pReceiveContext = context;
 }
 
-void CRvkSerialPort::SetOwner(IOwnerWindow* owner) { m_pOwner = owner; }
+void CRvkSerialPort::SetOwner(platform::window::IOwnerWindow* owner) { m_pOwner = owner; }
 
 bool CRvkSerialPort::Open(int number) {
     m_nOpenError = 0;
@@ -53,8 +55,8 @@ bool CRvkSerialPort::Open(int number) {
         ReportError("CreateEvent()");
         return false;
     }
-    const std::string device = DevicePathOfComPort(number);
-    SerialDevice opened;
+    const std::string device = platform::ports::DevicePathOfComPort(number);
+    platform::os::SerialDevice opened;
     m_nOpenError = device.empty() ? 0 : opened.Open(device);
     if (device.empty() || m_nOpenError != 0) {
         Close();
@@ -78,7 +80,8 @@ bool CRvkSerialPort::Open(int number) {
         Close();
         return false;
     }
-    if (const int error = opened.Configure(SerialLineSettings{})) return fail("SetCommState()", error);
+    if (const int error = opened.Configure(platform::os::SerialLineSettings{}))
+        return fail("SetCommState()", error);
     if (const int error = opened.SetModemLines(true, true)) return fail("SetCommState()", error);
     // USB adapters would otherwise hold replies for up to 16 ms, close to the 20 ms period.
     opened.RequestLowLatency();
@@ -141,8 +144,8 @@ void CRvkSerialPort::ReportErrorCode(const std::string& name, int error) {
 }
 
 void CRvkSerialPort::ShowFailure(const std::string& name, int error) {
-    const std::string text = platform::FormatText(link_text::kErrorBoxFormat, name.c_str(),
-                                                  platform::EnglishSystemErrorText(error).c_str());
+    const std::string text = platform::os::FormatText(link_text::kErrorBoxFormat, name.c_str(),
+                                                      platform::os::EnglishSystemErrorText(error).c_str());
     if (m_pOwner != nullptr) {
         m_pOwner->ShowErrorBox(link_text::kErrorBoxCaption, text);
     } else {
@@ -167,11 +170,12 @@ void CRvkSerialPort::WriteFrame(const uint8_t* frame, size_t length) {
 
 void CRvkSerialPort::ReaderThread() {
     m_bReaderAlive = true;
-    platform::RaiseCurrentThreadPriority();
+    platform::os::RaiseCurrentThreadPriority();
     // Both handles stay open until Close has joined this thread.
     for (;;) {
         // The exit event comes first and wins when both are ready.
-        const int ready = WaitForAny({&m_hThreadExitEvent, &m_hComm}, kWaitForever);
+        const int ready =
+            platform::os::WaitForAny({&m_hThreadExitEvent, &m_hComm}, platform::os::kWaitForever);
         if (ready != 1) break;
         const long count = m_hComm.Read(m_rxBuffer, sizeof m_rxBuffer);
         if (count > 0) {
@@ -185,3 +189,5 @@ void CRvkSerialPort::ReaderThread() {
     }
     m_bReaderAlive = false;
 }
+
+}  // namespace kivrel::link

@@ -10,6 +10,8 @@
 #include "platform/os/SerialDevice.h"
 #include "platform/window/OwnerWindow.h"
 
+namespace kivrel::link {
+
 // The serial port of both programs: opens a COM port by number (115200 8N1, DTR and RTS on, no
 // flow control, low latency where the driver offers it), runs a reader thread that hands each received chunk
 // to the receive callback, lets the sender write whole frames under the port lock, and reports failed system
@@ -26,7 +28,7 @@ public:
     /// Window thread, before the first Open. The callback runs on the reader thread with context.
     void SetReceiveCallback(ReceiveCallback callback, void* context);
     /// Window thread, before the first Open: parent of the error box, pumped while Close waits.
-    void SetOwner(IOwnerWindow* owner);
+    void SetOwner(platform::window::IOwnerWindow* owner);
 
     /// Window thread. Closes first, then opens COM<number>. An absent number fails without a box.
     bool Open(int number);
@@ -60,12 +62,14 @@ private:
 
     ReceiveCallback m_pfnReceive = nullptr;
     void* m_pReceiveContext = nullptr;
-    IOwnerWindow* m_pOwner = nullptr;
+    platform::window::IOwnerWindow* m_pOwner = nullptr;
     std::recursive_mutex m_csComm;  // guards m_hComm between a write and Close
-    SerialDevice m_hComm;
+    platform::os::SerialDevice m_hComm;
     std::thread m_pReaderThread;
     std::atomic<bool> m_bReaderAlive{false};
-    Event m_hThreadExitEvent;  // makes the reader end
+    platform::os::Event m_hThreadExitEvent;  // makes the reader end
     int m_nOpenError = 0;
     uint8_t m_rxBuffer[4096] = {};
 };
+
+}  // namespace kivrel::link

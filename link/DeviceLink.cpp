@@ -7,8 +7,10 @@
 #include "platform/os/FormatText.h"
 #include "platform/os/SystemErrorText.h"
 
+namespace kivrel::link {
+
 DeviceLink::DeviceLink(ReplyFormat reply, std::chrono::milliseconds period, EncodeRequest encode,
-                       IOwnerWindow& owner, IMessagePoster& poster)
+                       platform::window::IOwnerWindow& owner, platform::window::IMessagePoster& poster)
     : m_owner(owner),
       m_period(period),
       m_encode(std::move(encode)),
@@ -23,8 +25,8 @@ bool DeviceLink::Start() {
     // The periodic timer stands for the multimedia timer the sender was always woken by.
     const int error = errno;
     m_owner.ShowErrorBox(link_text::kErrorBoxCaption,
-                         platform::FormatText(link_text::kErrorBoxFormat, "timeSetEvent()",
-                                              platform::EnglishSystemErrorText(error).c_str()));
+                         platform::os::FormatText(link_text::kErrorBoxFormat, "timeSetEvent()",
+                                                  platform::os::EnglishSystemErrorText(error).c_str()));
     return false;
 }
 
@@ -44,3 +46,5 @@ void DeviceLink::SendRequest() {
     const std::span<const uint8_t> request = m_encode();
     m_port.WriteFrame(request.data(), request.size());
 }
+
+}  // namespace kivrel::link

@@ -12,6 +12,8 @@
 #include "platform/window/MessagePoster.h"
 #include "platform/window/OwnerWindow.h"
 
+namespace kivrel::link {
+
 // The link that both programs run to their device: the serial port with its reader feeding the
 // frame synchronizer, which posts every reply frame to the window as WM_LINK_FRAME, and the
 // periodic sender that writes one request per tick while the port is open. Owns the start and
@@ -27,8 +29,8 @@ public:
     /// valid until the next call.
     using EncodeRequest = std::function<std::span<const uint8_t>()>;
 
-    DeviceLink(ReplyFormat reply, std::chrono::milliseconds period, EncodeRequest encode, IOwnerWindow& owner,
-               IMessagePoster& poster);
+    DeviceLink(ReplyFormat reply, std::chrono::milliseconds period, EncodeRequest encode,
+               platform::window::IOwnerWindow& owner, platform::window::IMessagePoster& poster);
     /// Stops the sender and closes the port if Stop has not run.
     ~DeviceLink();
     DeviceLink(const DeviceLink&) = delete;
@@ -53,7 +55,7 @@ public:
 private:
     void SendRequest();
 
-    IOwnerWindow& m_owner;
+    platform::window::IOwnerWindow& m_owner;
     const std::chrono::milliseconds m_period;
     const EncodeRequest m_encode;
     // Declared before the port so that it outlives the port's reader thread.
@@ -63,3 +65,5 @@ private:
     // Declared last so that it stops before anything its ticks use goes away.
     SenderThread m_sender;
 };
+
+}  // namespace kivrel::link

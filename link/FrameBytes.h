@@ -4,6 +4,8 @@
 
 #include "link/FrameCrc16.h"
 
+namespace kivrel::link {
+
 // Byte-level helpers of the frames: payload fields are little-endian, only the CRC is stored high
 // byte first. Pure functions: any thread.
 namespace frame_bytes {
@@ -35,3 +37,5 @@ inline void SealFrame(uint8_t* frame, size_t length) {
 inline bool FrameCrcIsGood(const uint8_t* frame, size_t length) { return FrameCrc16(frame, length) == 0; }
 
 }  // namespace frame_bytes
+
+}  // namespace kivrel::link

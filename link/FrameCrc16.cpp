@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace kivrel::link {
+
 namespace {
 
 // Entry k is k * 0x1021 as a carry-less product; for k < 16 it equals the plain product.
@@ -24,3 +26,5 @@ uint16_t FrameCrc16(const uint8_t* data, size_t count) {
     }
     return crc;
 }
+
+}  // namespace kivrel::link

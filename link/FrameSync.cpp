@@ -2,7 +2,10 @@
 
 #include "platform/window/WindowMessages.h"
 
-FrameSync::FrameSync(uint8_t sync1, uint8_t sync2, size_t frameLength, IMessagePoster& poster)
+namespace kivrel::link {
+
+FrameSync::FrameSync(uint8_t sync1, uint8_t sync2, size_t frameLength,
+                     platform::window::IMessagePoster& poster)
     // A frame holds at least its sync pair, whatever length the owner configures.
     : m_sync1(sync1), m_sync2(sync2), m_poster(poster), m_buffer(frameLength < 2 ? 2 : frameLength) {}
 
@@ -33,7 +36,8 @@ void FrameSync::Feed(const uint8_t* bytes, uint32_t count) {
             m_state = State::WaitSync1;
             m_writePos = 0;
             // The copy goes to the window thread; the buffer is free for the next frame at once.
-            m_poster.PostMessage(WM_LINK_FRAME, std::vector<uint8_t>(m_buffer.begin(), m_buffer.end()));
+            m_poster.PostMessage(platform::window::WM_LINK_FRAME,
+                                 std::vector<uint8_t>(m_buffer.begin(), m_buffer.end()));
         }
     }
 }
@@ -41,3 +45,5 @@ void FrameSync::Feed(const uint8_t* bytes, uint32_t count) {
 void FrameSync::Receive(void* context, const uint8_t* bytes, uint32_t count) {
     static_cast<FrameSync*>(context)->Feed(bytes, count);
 }
+
+}  // namespace kivrel::link

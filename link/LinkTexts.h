@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kivrel::link {
+
 // The error box of the serial port, shared by both programs.
 namespace link_text {
 
@@ -8,3 +10,5 @@ inline constexpr char kErrorBoxCaption[] = "Application Error";
 inline constexpr char kErrorBoxFormat[] = "%s Failed with the following error:\r\n%s";
 
 }  // namespace link_text
+
+}  // namespace kivrel::link

@@ -5,6 +5,8 @@
 
 #include "platform/os/ThreadPriority.h"
 
+namespace kivrel::link {
+
 namespace {
 
 // How long Stop sleeps between two rounds of the window's messages while the sender ends.
@@ -35,7 +37,7 @@ bool SenderThread::Start(std::chrono::milliseconds period, Tick onTick) {
 
 void SenderThread::KillTimer() { m_timer.Stop(); }
 
-void SenderThread::Stop(IOwnerWindow* owner) {
+void SenderThread::Stop(platform::window::IOwnerWindow* owner) {
     if (m_thread.joinable()) {
         // The exit event is manual-reset: it stays set until the thread has ended.
         m_exit.Set();
@@ -54,10 +56,10 @@ void SenderThread::Stop(IOwnerWindow* owner) {
 
 void SenderThread::Run() {
     m_running = true;
-    platform::RaiseCurrentThreadPriority();
+    platform::os::RaiseCurrentThreadPriority();
     for (;;) {
         // The exit event comes first and wins when both are ready.
-        const int ready = WaitForAny({&m_exit, &m_timer}, kWaitForever);
+        const int ready = platform::os::WaitForAny({&m_exit, &m_timer}, platform::os::kWaitForever);
         // A failed wait (a signal is retried inside) would fail again at once: end, not spin.
         if (ready != 1) break;
         // One take empties all expirations: ticks that fell while we were still writing merge
@@ -67,3 +69,5 @@ void SenderThread::Run() {
     }
     m_running = false;
 }
+
+}  // namespace kivrel::link

@@ -8,6 +8,8 @@
 #include "platform/os/PeriodicTimer.h"
 #include "platform/window/OwnerWindow.h"
 
+namespace kivrel::link {
+
 // The periodic sender of both programs: a thread woken by a periodic timer (ticks that fall while
 // it is busy merge into one) or by its exit event, which wins when both are set.
 // Runs with real-time priority where the system allows it, quietly without where it does not.
@@ -27,7 +29,7 @@ public:
     void KillTimer();
     /// Window thread: sets the exit event until the thread has ended, dispatching the owner's
     /// queued messages meanwhile (a box the sender shows can still be answered).
-    void Stop(IOwnerWindow* owner);
+    void Stop(platform::window::IOwnerWindow* owner);
     /// Any thread.
     bool Running() const { return m_running.load(); }
 
@@ -37,6 +39,8 @@ private:
     Tick m_onTick;
     std::thread m_thread;
     std::atomic<bool> m_running{false};
-    PeriodicTimer m_timer;
-    Event m_exit;
+    platform::os::PeriodicTimer m_timer;
+    platform::os::Event m_exit;
 };
+
+}  // namespace kivrel::link

@@ -16,14 +16,15 @@ int main(int argc, char** argv) {
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const struct {
-        ApplicationIconKind kind;
+        kivrel::configurator::gui::ApplicationIconKind kind;
         const char* name;
-    } icons[] = {{ApplicationIconKind::RemoteController, "io.kivrel.KivrelBaseMainPC"},
-                 {ApplicationIconKind::Rover, "io.kivrel.KivrelRoverPC"}};
+    } icons[] = {
+        {kivrel::configurator::gui::ApplicationIconKind::RemoteController, "io.kivrel.KivrelBaseMainPC"},
+        {kivrel::configurator::gui::ApplicationIconKind::Rover, "io.kivrel.KivrelRoverPC"}};
     for (const auto& icon : icons) {
         for (const int size : {16, 24, 32, 48, 64, 128}) {
             const QString file = QStringLiteral("%1/%2x%2-%3.png").arg(folder).arg(size).arg(icon.name);
-            const QPixmap pixmap = ApplicationIcon(icon.kind).pixmap(size, size);
+            const QPixmap pixmap = kivrel::configurator::gui::ApplicationIcon(icon.kind).pixmap(size, size);
             if (pixmap.width() != size || !pixmap.save(file)) {
                 std::fprintf(stderr, "kivrel-icon-export: cannot write %s\n", qPrintable(file));
                 return 1;

@@ -28,11 +28,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kivrel-ports: unknown argument: %s\n\n%s", argv[1], kHelp);
         return 2;
     }
-    const SerialDeviceRoots roots;
-    const BaseSettings settings = LoadBaseSettings("Setting.ini");
-    const std::vector<PortTableRow> rows =
-        BuildPortTable(ListSerialPorts(PortMapPath(), roots), roots.m_dev / "serial" / "by-id",
-                       settings.m_strMainVid, settings.m_strMainPid);
-    std::fputs(FormatPortTable(rows, settings.m_strMainVid, settings.m_strMainPid).c_str(), stdout);
+    const kivrel::platform::ports::SerialDeviceRoots roots;
+    const kivrel::base::core::BaseSettings settings = kivrel::base::core::LoadBaseSettings("Setting.ini");
+    const std::vector<kivrel::platform::ports::PortTableRow> rows = kivrel::platform::ports::BuildPortTable(
+        kivrel::platform::ports::ListSerialPorts(kivrel::platform::ports::PortMapPath(), roots),
+        roots.m_dev / "serial" / "by-id", settings.m_strMainVid, settings.m_strMainPid);
+    std::fputs(
+        kivrel::platform::ports::FormatPortTable(rows, settings.m_strMainVid, settings.m_strMainPid).c_str(),
+        stdout);
     return 0;
 }

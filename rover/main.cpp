@@ -4,7 +4,8 @@
 #include "rover/gui/CKivrelRoverPCDlg.h"
 
 int main(int argc, char** argv) {
-    return RunConfiguratorProgram<CKivrelRoverPCDlg, RoverLinkEngine>(
-        argc, argv, "KIVRELROVERPC", ApplicationIconKind::Rover, rover_text::kWindowTitle,
-        rover_text::kParamFileDefaultExt);
+    return kivrel::configurator::gui::RunConfiguratorProgram<kivrel::rover::gui::CKivrelRoverPCDlg,
+                                                             kivrel::rover::core::RoverLinkEngine>(
+        argc, argv, "KIVRELROVERPC", kivrel::configurator::gui::ApplicationIconKind::Rover,
+        kivrel::rover::core::rover_text::kWindowTitle, kivrel::rover::core::rover_text::kParamFileDefaultExt);
 }

@@ -11,7 +11,8 @@ for kind in release sanitize tsan; do
   echo "== $kind build"
   scripts/build.sh "$kind"
   case "$kind" in
-    release)  ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300 ;;
+    release)  scripts/check-namespaces.py build
+              ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300 ;;
     sanitize) ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" --timeout 300 ;;
     # Each suite carries its executable's name as label; the widget suite is not built there.
     tsan)     ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 300 -L '_tests$' -LE gui ;;

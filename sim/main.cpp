@@ -13,14 +13,14 @@
 
 namespace {
 
-void ApplyErrorBits(SimulatedDevice& sim, const SimCommandLine& line) {
-    if (SimBaseDevice* base = sim.Base()) {
-        SimBaseStatus status = base->Status();
+void ApplyErrorBits(kivrel::sim::serve::SimulatedDevice& sim, const kivrel::sim::cli::SimCommandLine& line) {
+    if (kivrel::sim::devices::SimBaseDevice* base = sim.Base()) {
+        kivrel::sim::devices::SimBaseStatus status = base->Status();
         if (line.errors) status.masterErrors = *line.errors;
         if (line.slaveErrors) status.slaveErrors = *line.slaveErrors;
         base->SetStatus(status);
-    } else if (SimRoverDevice* rover = sim.Rover()) {
-        SimRoverStatus status = rover->Status();
+    } else if (kivrel::sim::devices::SimRoverDevice* rover = sim.Rover()) {
+        kivrel::sim::devices::SimRoverStatus status = rover->Status();
         if (line.errors) status.errors = *line.errors;
         rover->SetStatus(status);
     }
@@ -30,17 +30,19 @@ void ApplyErrorBits(SimulatedDevice& sim, const SimCommandLine& line) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "boot") {
-        return RunSimBootCommand(std::vector<std::string>(argv + 2, argv + argc));
+        return kivrel::sim::cli::RunSimBootCommand(std::vector<std::string>(argv + 2, argv + argc));
     }
-    if (argc > 1 && std::string(argv[1]) == "gamepad") return RunGamepadLauncher(argc, argv);
-    SimCommandLine line;
+    if (argc > 1 && std::string(argv[1]) == "gamepad")
+        return kivrel::sim::cli::RunGamepadLauncher(argc, argv);
+    kivrel::sim::cli::SimCommandLine line;
     std::string error;
-    if (!ParseSimCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, error)) {
-        std::fprintf(stderr, "kivrel-sim: %s\n\n%s", error.c_str(), SimHelpText().c_str());
+    if (!kivrel::sim::cli::ParseSimCommandLine(std::vector<std::string>(argv + 1, argv + argc), line,
+                                               error)) {
+        std::fprintf(stderr, "kivrel-sim: %s\n\n%s", error.c_str(), kivrel::sim::cli::SimHelpText().c_str());
         return 2;
     }
     if (line.help) {
-        std::fputs(SimHelpText().c_str(), stdout);
+        std::fputs(kivrel::sim::cli::SimHelpText().c_str(), stdout);
         return 0;
     }
 
@@ -51,13 +53,13 @@ int main(int argc, char** argv) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) sigaddset(&signals, sig);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    SimulatedDevice sim(line.kind, line.options);
+    kivrel::sim::serve::SimulatedDevice sim(line.kind, line.options);
     ApplyErrorBits(sim, line);
     if (!sim.Start(error)) {
         std::fprintf(stderr, "kivrel-sim: cannot start: %s\n", error.c_str());
         return 1;
     }
-    const char* name = line.kind == SimKind::Base ? "remote controller" : "rover";
+    const char* name = line.kind == kivrel::sim::devices::SimKind::Base ? "remote controller" : "rover";
     std::printf("%s\n", sim.SlavePath().c_str());
     std::fflush(stdout);
     std::fprintf(stderr,

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <thread>
 
+namespace kivrel::upgrade {
+
 namespace {
 
 constexpr uint8_t kSync = 0x7F;
@@ -24,7 +26,7 @@ uint8_t Xor(const std::vector<uint8_t>& bytes, size_t first = 0) {
 
 }  // namespace
 
-BootloaderClient::BootloaderClient(SerialDevice& device, const Event& stop)
+BootloaderClient::BootloaderClient(platform::os::SerialDevice& device, const platform::os::Event& stop)
     : m_device(device), m_stop(stop) {}
 
 BootloaderClient::Result BootloaderClient::Sync(std::chrono::milliseconds wait) {
@@ -138,8 +140,8 @@ BootloaderClient::Result BootloaderClient::Go(uint32_t address) {
 BootloaderClient::Result BootloaderClient::DrainUntilQuiet(std::chrono::milliseconds quiet) {
     m_bufferStart = m_bufferEnd = 0;
     for (;;) {
-        const int ready = WaitForAny({&m_stop, &m_device}, quiet);
-        if (ready == kWaitTimeout) return Result::Ok;
+        const int ready = platform::os::WaitForAny({&m_stop, &m_device}, quiet);
+        if (ready == platform::os::kWaitTimeout) return Result::Ok;
         if (ready == 0) m_stopDeadline = Clock::now();
         if (ready != 1) return ready == 0 ? Result::Stopped : Result::PortFailed;
         // Readable with nothing to read is a hang-up.
@@ -209,14 +211,14 @@ BootloaderClient::Result BootloaderClient::Receive(uint8_t* out, size_t count, C
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
         if (left.count() <= 0) return m_stopDeadline ? Result::Stopped : Result::Timeout;
         // Once stopped, only the device is waited for, within the grace.
-        const int ready =
-            m_stopDeadline ? WaitForAny({&m_device}, left) : WaitForAny({&m_stop, &m_device}, left);
+        const int ready = m_stopDeadline ? platform::os::WaitForAny({&m_device}, left)
+                                         : platform::os::WaitForAny({&m_stop, &m_device}, left);
         const bool deviceReady = ready == (m_stopDeadline ? 0 : 1);
         if (!m_stopDeadline && ready == 0) {
             m_stopDeadline = Clock::now() + kStopGrace;
             continue;
         }
-        if (ready == kWaitTimeout) return m_stopDeadline ? Result::Stopped : Result::Timeout;
+        if (ready == platform::os::kWaitTimeout) return m_stopDeadline ? Result::Stopped : Result::Timeout;
         if (!deviceReady) return Result::PortFailed;
         // Readable with nothing to read is a hang-up.
         const long got = m_device.Read(m_buffer, sizeof m_buffer);
@@ -235,3 +237,5 @@ BootloaderClient::Result BootloaderClient::ReceiveAck(std::chrono::milliseconds 
     if (reply == kAck) return Result::Ok;
     return reply == kNack ? Result::Nack : Result::BadReply;
 }
+
+}  // namespace kivrel::upgrade

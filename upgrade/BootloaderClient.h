@@ -8,6 +8,8 @@
 #include "platform/os/Event.h"
 #include "platform/os/SerialDevice.h"
 
+namespace kivrel::upgrade {
+
 // The host side of the STM32 USART system bootloader (ST AN3155): each command byte followed by
 // its complement, addresses most significant byte first with an XOR checksum, replies ACK 0x79 or
 // NACK 0x1F. Runs on the upgrade worker thread.
@@ -31,7 +33,7 @@ public:
         bool erase = false, extendedErase = false;
     };
 
-    BootloaderClient(SerialDevice& device, const Event& stop);
+    BootloaderClient(platform::os::SerialDevice& device, const platform::os::Event& stop);
 
     /// One sync attempt: drops what the device sent before, sends 0x7F and waits up to wait for a
     /// reply. NACK counts as Ok: a device already synced reads 0x7F as a command and refuses it.
@@ -72,8 +74,8 @@ private:
     Result Receive(uint8_t* out, size_t count, Clock::time_point deadline);
     Result ReceiveAck(std::chrono::milliseconds wait);
 
-    SerialDevice& m_device;
-    const Event& m_stop;
+    platform::os::SerialDevice& m_device;
+    const platform::os::Event& m_stop;
     std::optional<Clock::time_point> m_stopDeadline;  // set once the stop event was seen
     uint8_t m_buffer[512] = {};
     size_t m_bufferStart = 0;
@@ -81,3 +83,5 @@ private:
     uint64_t m_sent = 0;
     uint64_t m_received = 0;
 };
+
+}  // namespace kivrel::upgrade

@@ -11,6 +11,8 @@
 #include "upgrade/IapStatusRecord.h"
 #include "upgrade/UpgradeSession.h"
 
+namespace kivrel::upgrade {
+
 namespace {
 
 // The settings file of the programs, in the folder that is current when they run.
@@ -22,7 +24,7 @@ constexpr const char* kSettingsFile = "Setting.ini";
 // thread, so nothing outlives the object that started it.
 class CSkarnelIAPLibExp::Worker {
 public:
-    Worker(IMessagePoster* owner, UpgradeSession::Request request) : m_pOwner(owner) {
+    Worker(platform::window::IMessagePoster* owner, UpgradeSession::Request request) : m_pOwner(owner) {
         if (!m_stop.Create()) {
             // Without an event the upgrade could not be stopped: refuse it as a failed step.
             std::fprintf(stderr, "kivrel-upgrade: no event for the stop request\n");
@@ -52,11 +54,11 @@ private:
     // Any thread. A stopped upgrade reports nothing more.
     void Post(int32_t code, int32_t percent) {
         if (m_pOwner != nullptr && !m_bStopping)
-            m_pOwner->PostMessage(WM_IAP_STATUS, iap::MakeStatusRecord(code, percent));
+            m_pOwner->PostMessage(platform::window::WM_IAP_STATUS, iap::MakeStatusRecord(code, percent));
     }
 
-    IMessagePoster* m_pOwner;
-    Event m_stop;
+    platform::window::IMessagePoster* m_pOwner;
+    platform::os::Event m_stop;
     std::atomic<bool> m_bStopping{false};
     std::thread m_thread;
 };
@@ -65,15 +67,18 @@ CSkarnelIAPLibExp::CSkarnelIAPLibExp() = default;
 
 CSkarnelIAPLibExp::~CSkarnelIAPLibExp() { Stop(); }
 
-void CSkarnelIAPLibExp::Init(IMessagePoster* owner) { m_pOwner = owner; }
+void CSkarnelIAPLibExp::Init(platform::window::IMessagePoster* owner) { m_pOwner = owner; }
 
 void CSkarnelIAPLibExp::Start(int32_t comNumber, const std::string& firmwarePath) {
     Stop();
     UpgradeSession::Request request;
     request.comNumber = comNumber;
     request.firmwarePath = firmwarePath;
-    request.entryLines = platform::GetPrivateProfileString("Settings", "IAP_ENTRY_LINES", "", kSettingsFile);
+    request.entryLines =
+        platform::profile::GetPrivateProfileString("Settings", "IAP_ENTRY_LINES", "", kSettingsFile);
     m_worker = std::make_unique<Worker>(m_pOwner, std::move(request));
 }
 
 void CSkarnelIAPLibExp::Stop() { m_worker.reset(); }
+
+}  // namespace kivrel::upgrade

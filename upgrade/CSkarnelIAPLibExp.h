@@ -5,6 +5,8 @@
 
 #include "platform/window/MessagePoster.h"
 
+namespace kivrel::upgrade {
+
 // The firmware upgrade library of both programs: flashes a firmware file into an MCU through its
 // serial system bootloader on a worker thread of its own, and reports progress and the outcome to
 // the window as WM_IAP_STATUS records (upgrade/IapStatusRecord.h).
@@ -18,7 +20,7 @@ public:
     CSkarnelIAPLibExp& operator=(const CSkarnelIAPLibExp&) = delete;
 
     /// Window thread, once, before Start: the status records go to owner.
-    void Init(IMessagePoster* owner);
+    void Init(platform::window::IMessagePoster* owner);
     /// Window thread. Upgrades the MCU on COM<comNumber> with the firmware file at firmwarePath
     /// (UTF-8) and returns at once: code 11 reports follow with the percentage, then one of 4, 27,
     /// 31 or 32. A running upgrade is stopped first.
@@ -29,6 +31,8 @@ public:
 
 private:
     class Worker;
-    IMessagePoster* m_pOwner = nullptr;
+    platform::window::IMessagePoster* m_pOwner = nullptr;
     std::unique_ptr<Worker> m_worker;
 };
+
+}  // namespace kivrel::upgrade

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace kivrel::upgrade {
+
 namespace {
 
 // The largest flash of each family member (AN2606 product ids): a smaller part of the same id
@@ -27,3 +29,5 @@ std::optional<ChipInfo> FindChipInfo(uint16_t productId) {
     }
     return std::nullopt;
 }
+
+}  // namespace kivrel::upgrade

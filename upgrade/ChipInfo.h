@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace kivrel::upgrade {
+
 // The flash of an MCU the library can program, by the product id its bootloader reports with Get
 // ID. Only chips with pages of one size are listed: the page numbers of Erase follow from it.
 struct ChipInfo {
@@ -13,3 +15,5 @@ struct ChipInfo {
 
 /// Any thread. The chip with productId, nothing for a chip the library does not know.
 std::optional<ChipInfo> FindChipInfo(uint16_t productId);
+
+}  // namespace kivrel::upgrade

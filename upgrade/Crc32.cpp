@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace kivrel::upgrade {
+
 namespace {
 
 constexpr std::array<uint32_t, 256> MakeTable() {
@@ -23,3 +25,5 @@ uint32_t Crc32(const uint8_t* data, size_t count, uint32_t crc) {
     for (size_t i = 0; i < count; ++i) crc = kTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
+
+}  // namespace kivrel::upgrade

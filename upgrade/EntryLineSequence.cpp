@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+namespace kivrel::upgrade {
+
 namespace {
 
 constexpr int kMaxWaitMs = 5000;
@@ -36,13 +38,15 @@ std::optional<std::vector<EntryLineStep>> ParseEntryLineSequence(const std::stri
     return steps;
 }
 
-int PlayEntryLineSequence(const std::vector<EntryLineStep>& steps, SerialDevice& device, const Event& stop) {
+int PlayEntryLineSequence(const std::vector<EntryLineStep>& steps, platform::os::SerialDevice& device,
+                          const platform::os::Event& stop) {
     // The lines are raised by the open of the port on Linux; a sequence starts from there.
     bool dtr = true;
     bool rts = true;
     for (const EntryLineStep& step : steps) {
         if (step.kind == EntryLineStep::Kind::Wait) {
-            if (WaitForAny({&stop}, std::chrono::milliseconds(step.value)) == 0) return ECANCELED;
+            if (platform::os::WaitForAny({&stop}, std::chrono::milliseconds(step.value)) == 0)
+                return ECANCELED;
             continue;
         }
         (step.kind == EntryLineStep::Kind::Dtr ? dtr : rts) = step.value != 0;
@@ -50,3 +54,5 @@ int PlayEntryLineSequence(const std::vector<EntryLineStep>& steps, SerialDevice&
     }
     return 0;
 }
+
+}  // namespace kivrel::upgrade

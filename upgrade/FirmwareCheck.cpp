@@ -5,6 +5,8 @@
 #include "upgrade/HexText.h"
 #include "upgrade/IapStatusRecord.h"
 
+namespace kivrel::upgrade {
+
 namespace {
 
 // Firmware files are a few hundred kilobytes; anything far larger is not one.
@@ -19,7 +21,7 @@ int32_t CheckFirmwareForUpgrade(const std::string& path, FirmwareFile& file, std
         return iap::kStatusWrongDevice;
     }
     std::string text;
-    if (platform::ReadWholeFile(path, text) != platform::FileReadResult::Read) {
+    if (platform::os::ReadWholeFile(path, text) != platform::os::FileReadResult::Read) {
         error = "cannot read " + path;
         return iap::kStatusStepFailed;
     }
@@ -52,3 +54,5 @@ int32_t CheckFirmwareForUpgrade(const std::string& path, FirmwareFile& file, std
     }
     return 0;
 }
+
+}  // namespace kivrel::upgrade

@@ -6,6 +6,8 @@
 #include "upgrade/Crc32.h"
 #include "upgrade/HexText.h"
 
+namespace kivrel::upgrade {
+
 namespace {
 
 constexpr char kMagic[8] = {'K', 'I', 'V', 'R', 'E', 'L', 'F', 'W'};
@@ -38,17 +40,17 @@ std::vector<uint8_t> EncodeFirmwareFile(const FirmwareFile& file, std::string& e
 
     std::vector<uint8_t> bytes(FirmwareFile::kHeaderSize, 0);
     std::memcpy(bytes.data(), kMagic, sizeof kMagic);
-    frame_bytes::PutLe16(&bytes[kFormatAt], FirmwareFile::kFormatVersion);
+    link::frame_bytes::PutLe16(&bytes[kFormatAt], FirmwareFile::kFormatVersion);
     bytes[kTargetAt] = static_cast<uint8_t>(file.target);
     bytes[kChipCountAt] = static_cast<uint8_t>(file.chipIds.size());
     for (size_t i = 0; i < file.chipIds.size(); ++i)
-        frame_bytes::PutLe16(&bytes[kChipIdsAt + 2 * i], file.chipIds[i]);
-    frame_bytes::PutLe32(&bytes[kAddressAt], file.loadAddress);
-    frame_bytes::PutLe32(&bytes[kLengthAt], static_cast<uint32_t>(file.image.size()));
-    frame_bytes::PutLe32(&bytes[kImageCrcAt], Crc32(file.image.data(), file.image.size()));
+        link::frame_bytes::PutLe16(&bytes[kChipIdsAt + 2 * i], file.chipIds[i]);
+    link::frame_bytes::PutLe32(&bytes[kAddressAt], file.loadAddress);
+    link::frame_bytes::PutLe32(&bytes[kLengthAt], static_cast<uint32_t>(file.image.size()));
+    link::frame_bytes::PutLe32(&bytes[kImageCrcAt], Crc32(file.image.data(), file.image.size()));
     bytes[kVersionAt] = file.versionMajor;
     bytes[kVersionAt + 1] = file.versionMinor;
-    frame_bytes::PutLe32(&bytes[kHeaderCrcAt], Crc32(bytes.data(), kHeaderCrcAt));
+    link::frame_bytes::PutLe32(&bytes[kHeaderCrcAt], Crc32(bytes.data(), kHeaderCrcAt));
     bytes.insert(bytes.end(), file.image.begin(), file.image.end());
     return bytes;
 }
@@ -62,10 +64,10 @@ FirmwareDecodeResult DecodeFirmwareFile(const std::vector<uint8_t>& bytes, Firmw
     if (bytes.size() < FirmwareFile::kHeaderSize) return fail("too short for a firmware file header");
     const uint8_t* header = bytes.data();
     if (std::memcmp(header, kMagic, sizeof kMagic) != 0) return fail("not a firmware file (bad magic)");
-    if (Crc32(header, kHeaderCrcAt) != frame_bytes::GetLe32(header + kHeaderCrcAt)) {
+    if (Crc32(header, kHeaderCrcAt) != link::frame_bytes::GetLe32(header + kHeaderCrcAt)) {
         return fail("header checksum does not hold");
     }
-    const uint16_t format = frame_bytes::GetLe16(header + kFormatAt);
+    const uint16_t format = link::frame_bytes::GetLe16(header + kFormatAt);
     if (format != FirmwareFile::kFormatVersion)
         return fail("unsupported format version " + std::to_string(format));
     if (!IsFirmwareTarget(header[kTargetAt]))
@@ -74,8 +76,8 @@ FirmwareDecodeResult DecodeFirmwareFile(const std::vector<uint8_t>& bytes, Firmw
     if (chipCount == 0 || chipCount > FirmwareFile::kMaxChipIds) {
         return fail("bad chip id count " + std::to_string(chipCount));
     }
-    const uint32_t length = frame_bytes::GetLe32(header + kLengthAt);
-    const uint32_t address = frame_bytes::GetLe32(header + kAddressAt);
+    const uint32_t length = link::frame_bytes::GetLe32(header + kLengthAt);
+    const uint32_t address = link::frame_bytes::GetLe32(header + kAddressAt);
     if (length == 0) return fail("the image is empty");
     if (address % 4 != 0) return fail("the load address " + HexText(address, 8) + " is not a multiple of 4");
     if (length - 1 > 0xFFFFFFFFu - address) return fail("the image runs past the end of the address space");
@@ -83,11 +85,11 @@ FirmwareDecodeResult DecodeFirmwareFile(const std::vector<uint8_t>& bytes, Firmw
     file.target = static_cast<FirmwareTarget>(header[kTargetAt]);
     file.chipIds.clear();
     for (size_t i = 0; i < chipCount; ++i)
-        file.chipIds.push_back(frame_bytes::GetLe16(header + kChipIdsAt + 2 * i));
+        file.chipIds.push_back(link::frame_bytes::GetLe16(header + kChipIdsAt + 2 * i));
     file.loadAddress = address;
     file.versionMajor = header[kVersionAt];
     file.versionMinor = header[kVersionAt + 1];
-    result.storedImageCrc = frame_bytes::GetLe32(header + kImageCrcAt);
+    result.storedImageCrc = link::frame_bytes::GetLe32(header + kImageCrcAt);
     result.storedImageLength = length;
     result.headerOk = true;
 
@@ -105,3 +107,5 @@ FirmwareDecodeResult DecodeFirmwareFile(const std::vector<uint8_t>& bytes, Firmw
     result.ok = true;
     return result;
 }
+
+}  // namespace kivrel::upgrade

@@ -6,6 +6,8 @@
 
 #include "upgrade/FirmwareTarget.h"
 
+namespace kivrel::upgrade {
+
 // A firmware file (*.bgsf, *.bmcf, *.sgcf): a 40-byte little-endian header, then the image. The
 // layout is documented in docs/firmware-files.md.
 struct FirmwareFile {
@@ -39,3 +41,5 @@ struct FirmwareDecodeResult {
 /// Any thread. Reads bytes as a firmware file into file. Every field and both CRCs are checked;
 /// the fields of a good header are filled in even when the image is bad.
 FirmwareDecodeResult DecodeFirmwareFile(const std::vector<uint8_t>& bytes, FirmwareFile& file);
+
+}  // namespace kivrel::upgrade

@@ -2,6 +2,8 @@
 
 #include "platform/os/FileExtension.h"
 
+namespace kivrel::upgrade {
+
 const char* FirmwareTargetName(FirmwareTarget target) {
     switch (target) {
         case FirmwareTarget::Master:
@@ -23,7 +25,7 @@ std::optional<FirmwareTarget> FirmwareTargetFromName(const std::string& text) {
 }
 
 std::optional<FirmwareTarget> FirmwareTargetOfPath(const std::string& path) {
-    const std::string extension = platform::LowerFileExtension(path);
+    const std::string extension = platform::os::LowerFileExtension(path);
     if (extension == "bgsf") return FirmwareTarget::Master;
     if (extension == "bmcf") return FirmwareTarget::Slave;
     if (extension == "sgcf") return FirmwareTarget::Rover;
@@ -31,3 +33,5 @@ std::optional<FirmwareTarget> FirmwareTargetOfPath(const std::string& path) {
 }
 
 bool IsFirmwareTarget(uint8_t value) { return value >= 1 && value <= 3; }
+
+}  // namespace kivrel::upgrade

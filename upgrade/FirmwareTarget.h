@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+namespace kivrel::upgrade {
+
 // The MCU a firmware file is made for. The numbers are stored in the file header.
 enum class FirmwareTarget : uint8_t { Master = 1, Slave = 2, Rover = 3 };
 
@@ -15,3 +17,5 @@ std::optional<FirmwareTarget> FirmwareTargetFromName(const std::string& text);
 std::optional<FirmwareTarget> FirmwareTargetOfPath(const std::string& path);
 /// Any thread. Whether value is the number of a target.
 bool IsFirmwareTarget(uint8_t value);
+
+}  // namespace kivrel::upgrade

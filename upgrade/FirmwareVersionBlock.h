@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+namespace kivrel::upgrade {
+
 // The version block that firmware images carry for the devices to report: the 8 ASCII bytes
 // KVLFWVER followed by a major and a minor byte.
 struct FirmwareVersionBlock {
@@ -14,3 +16,5 @@ struct FirmwareVersionBlock {
 
 /// Any thread. The first complete version block in image, nothing when there is none.
 std::optional<FirmwareVersionBlock> FindFirmwareVersionBlock(const std::vector<uint8_t>& image);
+
+}  // namespace kivrel::upgrade

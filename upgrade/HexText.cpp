@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace kivrel::upgrade {
+
 std::string HexText(uint32_t value, int digits) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%0*X", digits, value);
@@ -13,3 +15,5 @@ std::string ChipListText(const std::vector<uint16_t>& ids) {
     for (const uint16_t id : ids) text += (text.empty() ? "" : ", ") + HexText(id, 3);
     return text;
 }
+
+}  // namespace kivrel::upgrade

@@ -6,6 +6,8 @@
 
 #include "link/FrameBytes.h"
 
+namespace kivrel::upgrade {
+
 // The status record that the upgrade library posts to its window as WM_IAP_STATUS: a 32-bit code
 // at byte 0 and a 32-bit percentage at byte 24 (read with code 11 only), little-endian.
 namespace iap {
@@ -27,16 +29,18 @@ struct Status {
 
 inline std::vector<uint8_t> MakeStatusRecord(int32_t code, int32_t percent) {
     std::vector<uint8_t> record(kStatusRecordSize, 0);
-    frame_bytes::PutLe32(record.data() + kStatusCodeOffset, static_cast<uint32_t>(code));
-    frame_bytes::PutLe32(record.data() + kStatusPercentOffset, static_cast<uint32_t>(percent));
+    link::frame_bytes::PutLe32(record.data() + kStatusCodeOffset, static_cast<uint32_t>(code));
+    link::frame_bytes::PutLe32(record.data() + kStatusPercentOffset, static_cast<uint32_t>(percent));
     return record;
 }
 
 /// Nothing for a block too short to hold both fields.
 inline std::optional<Status> ReadStatusRecord(const std::vector<uint8_t>& record) {
     if (record.size() < kStatusPercentOffset + 4) return std::nullopt;
-    return Status{static_cast<int32_t>(frame_bytes::GetLe32(record.data() + kStatusCodeOffset)),
-                  static_cast<int32_t>(frame_bytes::GetLe32(record.data() + kStatusPercentOffset))};
+    return Status{static_cast<int32_t>(link::frame_bytes::GetLe32(record.data() + kStatusCodeOffset)),
+                  static_cast<int32_t>(link::frame_bytes::GetLe32(record.data() + kStatusPercentOffset))};
 }
 
 }  // namespace iap
+
+}  // namespace kivrel::upgrade

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
+namespace kivrel::upgrade {
+
 namespace {
 
 constexpr uint64_t kMaxSpan = 16u * 1024 * 1024;
@@ -124,3 +126,5 @@ bool ReadIntelHex(const std::string& text, HexImage& image, std::string& error) 
     }
     return true;
 }
+
+}  // namespace kivrel::upgrade

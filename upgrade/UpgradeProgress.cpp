@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace kivrel::upgrade {
+
 UpgradeProgress::UpgradeProgress(Report report) : m_report(std::move(report)) {}
 
 void UpgradeProgress::SetTotal(uint64_t total) { m_total = std::max<uint64_t>(total, 1); }
@@ -22,3 +24,5 @@ void UpgradeProgress::Publish() {
     m_reported = percent;
     m_report(percent);
 }
+
+}  // namespace kivrel::upgrade

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace kivrel::upgrade {
+
 // The percentage of an upgrade from work units done (pages erased, blocks written and verified),
 // reported only when its integer value changes so that the window is not flooded.
 class UpgradeProgress {
@@ -24,3 +26,5 @@ private:
     int32_t m_reported = -1;
     Report m_report;
 };
+
+}  // namespace kivrel::upgrade

@@ -12,6 +12,8 @@
 #include "upgrade/HexText.h"
 #include "upgrade/IapStatusRecord.h"
 
+namespace kivrel::upgrade {
+
 namespace {
 
 using Result = BootloaderClient::Result;
@@ -51,7 +53,7 @@ bool IsBlank(const std::vector<uint8_t>& block) {
 
 }  // namespace
 
-UpgradeSession::UpgradeSession(Request request, const Event& stop, Sinks sinks)
+UpgradeSession::UpgradeSession(Request request, const platform::os::Event& stop, Sinks sinks)
     : m_request(std::move(request)),
       m_stop(stop),
       m_sinks(std::move(sinks)),
@@ -60,7 +62,7 @@ UpgradeSession::UpgradeSession(Request request, const Event& stop, Sinks sinks)
 std::optional<int32_t> UpgradeSession::Run() {
     // Each block is several round trips, and a late wake-up of this thread adds to every one of
     // them: like the link threads, ask for time-critical scheduling and carry on without it.
-    platform::RaiseCurrentThreadPriority();
+    platform::os::RaiseCurrentThreadPriority();
     std::string error;
     if (const int32_t code = CheckFirmwareForUpgrade(m_request.firmwarePath, m_file, error); code != 0) {
         Log("file: " + error);
@@ -93,7 +95,7 @@ std::optional<int32_t> UpgradeSession::Run() {
 }
 
 int32_t UpgradeSession::OpenPort() {
-    const std::string path = DevicePathOfComPort(m_request.comNumber);
+    const std::string path = platform::ports::DevicePathOfComPort(m_request.comNumber);
     if (path.empty()) {
         Log("port: COM" + std::to_string(m_request.comNumber) + " is not in the port map");
         return iap::kStatusPortOpenFailed;
@@ -108,8 +110,8 @@ int32_t UpgradeSession::OpenPort() {
     if (const int error = m_device.SetExclusive()) return failed("in use", error);
     // The bootloader's line: 8 data bits, even parity. A pseudo-terminal drops the parity bit, and
     // glibc reports that as EINVAL when nothing else changed: such a line has no parity to set.
-    int error = m_device.Configure({115200, SerialParity::Even});
-    if (error == EINVAL) error = m_device.Configure({115200, SerialParity::None});
+    int error = m_device.Configure({115200, platform::os::SerialParity::Even});
+    if (error == EINVAL) error = m_device.Configure({115200, platform::os::SerialParity::None});
     if (error != 0) return failed("line settings", error);
     m_device.RequestLowLatency();
     if ((error = m_device.Flush()) != 0) return failed("flush", error);
@@ -260,3 +262,5 @@ uint32_t UpgradeSession::LastPage() const {
     return (m_file.loadAddress + static_cast<uint32_t>(m_file.image.size()) - 1 - m_chip.flashBase) /
            m_chip.pageSize;
 }
+
+}  // namespace kivrel::upgrade

@@ -11,6 +11,8 @@
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/UpgradeProgress.h"
 
+namespace kivrel::upgrade {
+
 // One whole firmware upgrade, step by step: check the file, open the port, enter the bootloader,
 // identify the chip, erase the pages the image needs, write it in 256-byte blocks (blank ones are
 // already blank after the erase), read every block back and compare, start it with Go. Runs on the
@@ -37,7 +39,7 @@ public:
     /// How long the bootloader may take to answer the sync.
     static constexpr std::chrono::seconds kSyncTime{10};
 
-    UpgradeSession(Request request, const Event& stop, Sinks sinks);
+    UpgradeSession(Request request, const platform::os::Event& stop, Sinks sinks);
 
     /// Runs the upgrade. Reports 11 with the progress as it goes and returns the end code (4, 27,
     /// 31 or 32) without reporting it; nothing when the stop event ended it. The port is closed
@@ -66,12 +68,14 @@ private:
     uint32_t LastPage() const;
 
     Request m_request;
-    const Event& m_stop;
+    const platform::os::Event& m_stop;
     Sinks m_sinks;
     Stats m_stats;
     FirmwareFile m_file;
     ChipInfo m_chip;
-    SerialDevice m_device;
+    platform::os::SerialDevice m_device;
     BootloaderClient::Commands m_commands;
     UpgradeProgress m_progress;
 };
+
+}  // namespace kivrel::upgrade

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 
+namespace kivrel::base::core {
+
 // Control ids of the base configurator's window, named once so that engine, window and tests
 // speak of the same controls.
 namespace base_id {
@@ -61,3 +63,5 @@ constexpr std::array<int, 15> kCommandCtrls = {kResetParams,  kResetVideo,    kC
                                                kRadioType,    kSelfIp,        kDestIp};
 
 }  // namespace base_id
+
+}  // namespace kivrel::base::core

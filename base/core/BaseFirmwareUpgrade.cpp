@@ -12,6 +12,8 @@
 #include "platform/ports/SerialPortDiscovery.h"
 #include "upgrade/IapStatusRecord.h"
 
+namespace kivrel::base::core {
+
 namespace {
 
 // Gives the MCU time to let go of the port before the library opens it.
@@ -20,30 +22,31 @@ constexpr std::chrono::milliseconds kEnterUpgradeWait{100};
 struct EndReport {
     int32_t code;
     const char* suffix;
-    ColorRef color;
+    platform::window::ColorRef color;
 };
 
 constexpr EndReport kEndReports[] = {
-    {iap::kStatusPortOpenFailed, base_text::kUpgradePortFailedSuffix, kColorRed},
-    {iap::kStatusSucceeded, base_text::kUpgradeDoneSuffix, kColorBlack},
-    {iap::kStatusWrongDevice, base_text::kWrongDeviceSuffix, kColorRed},
-    {iap::kStatusStepFailed, base_text::kUpgradeStepFailedSuffix, kColorRed},
+    {upgrade::iap::kStatusPortOpenFailed, base_text::kUpgradePortFailedSuffix, platform::window::kColorRed},
+    {upgrade::iap::kStatusSucceeded, base_text::kUpgradeDoneSuffix, platform::window::kColorBlack},
+    {upgrade::iap::kStatusWrongDevice, base_text::kWrongDeviceSuffix, platform::window::kColorRed},
+    {upgrade::iap::kStatusStepFailed, base_text::kUpgradeStepFailedSuffix, platform::window::kColorRed},
 };
 
 }  // namespace
 
-BaseFirmwareUpgrade::BaseFirmwareUpgrade(IConfiguratorView& view, IBaseUpgradeLink& link)
+BaseFirmwareUpgrade::BaseFirmwareUpgrade(configurator::core::IConfiguratorView& view, IBaseUpgradeLink& link)
     : m_view(view), m_link(link) {}
 
-void BaseFirmwareUpgrade::Init(IMessagePoster* poster) { m_iapLib.Init(poster); }
+void BaseFirmwareUpgrade::Init(platform::window::IMessagePoster* poster) { m_iapLib.Init(poster); }
 
 void BaseFirmwareUpgrade::OnBnClickedOpenFirmware() {
-    const std::optional<std::filesystem::path> path = m_view.AskFilePath(
-        {FileDialogMode::Open, base_text::kFirmwareFileFilter, base_text::kFirmwareFileDefaultExt, ""});
+    const std::optional<std::filesystem::path> path =
+        m_view.AskFilePath({platform::window::FileDialogMode::Open, base_text::kFirmwareFileFilter,
+                            base_text::kFirmwareFileDefaultExt, ""});
     if (!path) return;
     m_strFirmwarePath = path->string();
     const BaseSettings& settings = m_link.Settings();
-    const std::string extension = platform::LowerFileExtension(*path);
+    const std::string extension = platform::os::LowerFileExtension(*path);
     m_strUpgradeVid.clear();
     m_strUpgradePid.clear();
     if (extension == "bgsf") {
@@ -55,15 +58,16 @@ void BaseFirmwareUpgrade::OnBnClickedOpenFirmware() {
         m_strUpgradePid = settings.m_strSlavPid;
         m_strUpgradeTarget = base_text::kUpgradeTargetSlave;
     }
-    m_view.ShowStatusText(kColorBlack, m_strUpgradeTarget + base_text::kFirmwareOpenedSuffix);
+    m_view.ShowStatusText(platform::window::kColorBlack,
+                          m_strUpgradeTarget + base_text::kFirmwareOpenedSuffix);
     m_nUpgradePort = FindUpgradePort();
     m_view.EnableControl(base_id::kStartUpgrade, true);
 }
 
 int32_t BaseFirmwareUpgrade::FindUpgradePort() const {
-    std::vector<SerialInfo> ports;
-    EnumSerialPorts(ports);
-    return FindPortNumber(ports, m_strUpgradeVid, m_strUpgradePid);
+    std::vector<platform::ports::SerialInfo> ports;
+    platform::ports::EnumSerialPorts(ports);
+    return platform::ports::FindPortNumber(ports, m_strUpgradeVid, m_strUpgradePid);
 }
 
 void BaseFirmwareUpgrade::OnBnClickedStartUpgrade() {
@@ -87,7 +91,8 @@ void BaseFirmwareUpgrade::StartUpgrade() {
         // slave has a port of its own, and its upgrade leaves the link alone.
         BackUpParams();
         m_link.DisconnectLink();
-        m_view.ShowStatusText(kColorBlack, m_strUpgradeTarget + base_text::kEnteringUpgradeSuffix);
+        m_view.ShowStatusText(platform::window::kColorBlack,
+                              m_strUpgradeTarget + base_text::kEnteringUpgradeSuffix);
     }
     std::this_thread::sleep_for(kEnterUpgradeWait);
     if (m_view.ProgressPercent() != 0) m_view.SetProgressPercent(0);
@@ -103,15 +108,17 @@ void BaseFirmwareUpgrade::StartUpgrade() {
 void BaseFirmwareUpgrade::BackUpParams() {
     const std::optional<BaseParamSet> set = m_link.DownloadedParamSet();
     if (!set) return;
-    SaveParamBackup("base-params", ".kvlm",
-                    [&set](const std::filesystem::path& path) { return WriteParamFile(path, *set); });
+    configurator::core::SaveParamBackup("base-params", ".kvlm", [&set](const std::filesystem::path& path) {
+        return WriteParamFile(path, *set);
+    });
 }
 
 void BaseFirmwareUpgrade::OnIapStatus(const std::vector<uint8_t>& record) {
-    const std::optional<iap::Status> status = iap::ReadStatusRecord(record);
+    const std::optional<upgrade::iap::Status> status = upgrade::iap::ReadStatusRecord(record);
     if (!status || m_bStopped) return;
-    if (status->code == iap::kStatusUpgrading) {
-        m_view.ShowStatusText(kColorBlack, m_strUpgradeTarget + base_text::kUpgradingSuffix);
+    if (status->code == upgrade::iap::kStatusUpgrading) {
+        m_view.ShowStatusText(platform::window::kColorBlack,
+                              m_strUpgradeTarget + base_text::kUpgradingSuffix);
         // Repainted only on a change: the library reports the same percentage many times.
         if (status->percent != m_view.ProgressPercent()) m_view.SetProgressPercent(status->percent);
         return;
@@ -123,3 +130,5 @@ void BaseFirmwareUpgrade::OnIapStatus(const std::vector<uint8_t>& record) {
         return;
     }
 }
+
+}  // namespace kivrel::base::core

@@ -8,18 +8,20 @@
 #include "platform/window/MessagePoster.h"
 #include "upgrade/CSkarnelIAPLibExp.h"
 
+namespace kivrel::base::core {
+
 // The firmware upgrade of the remote controller's master and slave MCUs: buttons 1031 "打开固件"
 // and 1032 "开始升级"/"停止升级", and the upgrade library's reports. The file's extension names the
 // MCU, whose serial converter is found by its USB ids; the master shares its port with the link,
 // which is therefore disconnected first. Window thread.
 class BaseFirmwareUpgrade {
 public:
-    BaseFirmwareUpgrade(IConfiguratorView& view, IBaseUpgradeLink& link);
+    BaseFirmwareUpgrade(configurator::core::IConfiguratorView& view, IBaseUpgradeLink& link);
     BaseFirmwareUpgrade(const BaseFirmwareUpgrade&) = delete;
     BaseFirmwareUpgrade& operator=(const BaseFirmwareUpgrade&) = delete;
 
     /// Once, as the window initialises: the library's reports go to poster as WM_IAP_STATUS.
-    void Init(IMessagePoster* poster);
+    void Init(platform::window::IMessagePoster* poster);
 
     void OnBnClickedOpenFirmware();
     void OnBnClickedStartUpgrade();
@@ -37,7 +39,7 @@ private:
     /// The COM number of the serial converter with the USB ids of the file's MCU; -1 when none.
     int32_t FindUpgradePort() const;
 
-    IConfiguratorView& m_view;
+    configurator::core::IConfiguratorView& m_view;
     IBaseUpgradeLink& m_link;
     std::string m_strUpgradeTarget;
     std::string m_strFirmwarePath;
@@ -47,5 +49,7 @@ private:
     // Set by a stop until the next start: reports the library posted before the stop may still be
     // queued, and would show an upgrade that no longer runs.
     bool m_bStopped = false;
-    CSkarnelIAPLibExp m_iapLib;  // last: its destructor ends the upgrade thread before the rest goes
+    upgrade::CSkarnelIAPLibExp m_iapLib;  // last: its destructor ends the upgrade thread before the rest goes
 };
+
+}  // namespace kivrel::base::core

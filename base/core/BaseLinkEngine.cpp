@@ -13,18 +13,22 @@
 #include "platform/window/DeviceNotice.h"
 #include "platform/window/WindowMessages.h"
 
+namespace kivrel::base::core {
+
 namespace {
 
 constexpr std::chrono::milliseconds kSendPeriod{20};
 
-FileRequest ParamFileRequest(FileDialogMode mode, const std::string& initialName) {
+platform::window::FileRequest ParamFileRequest(platform::window::FileDialogMode mode,
+                                               const std::string& initialName) {
     return {mode, base_text::kParamFileFilter, base_text::kParamFileDefaultExt, initialName};
 }
 
 }  // namespace
 
-BaseLinkEngine::BaseLinkEngine(IBaseView& view, IOwnerWindow& owner, IMessagePoster& poster,
-                               std::filesystem::path iniPath, UsbBackend& usb)
+BaseLinkEngine::BaseLinkEngine(IBaseView& view, platform::window::IOwnerWindow& owner,
+                               platform::window::IMessagePoster& poster, std::filesystem::path iniPath,
+                               platform::usb::UsbBackend& usb)
     : m_view(view),
       m_strIniPath(std::move(iniPath)),
       m_gamepad(view, owner, poster, usb),
@@ -53,18 +57,19 @@ std::span<const uint8_t> BaseLinkEngine::EncodeRequest() {
 
 void BaseLinkEngine::OnWindowMessage(uint32_t message, std::vector<uint8_t> block) {
     switch (message) {
-        case WM_LINK_FRAME:
+        case platform::window::WM_LINK_FRAME:
             OnLinkFrame(std::move(block));
             break;
-        case WM_GAMEPAD_DATA:
+        case platform::window::WM_GAMEPAD_DATA:
             m_gamepad.OnGamepadData(std::move(block));
             break;
-        case WM_DEVICECHANGE:
-            if (const std::optional<DeviceNotice> notice = ReadDeviceNotice(block)) {
+        case platform::window::WM_DEVICECHANGE:
+            if (const std::optional<platform::window::DeviceNotice> notice =
+                    platform::window::ReadDeviceNotice(block)) {
                 m_gamepad.OnDeviceChange(notice->event, notice->deviceType);
             }
             break;
-        case WM_IAP_STATUS:
+        case platform::window::WM_IAP_STATUS:
             m_upgrade.OnIapStatus(block);
             break;
         default:
@@ -87,7 +92,7 @@ void BaseLinkEngine::HandleBaseReply(const uint8_t* frame) {
 }
 
 void BaseLinkEngine::HandleCommandResult(uint8_t result) {
-    const std::optional<StatusText> text = BaseCommandResultText(result);
+    const std::optional<configurator::core::StatusText> text = BaseCommandResultText(result);
     if (!text) return;
     m_view.ShowStatusText(text->color, text->text);
     m_nCommand = BASE_CMD_NONE;
@@ -95,7 +100,7 @@ void BaseLinkEngine::HandleCommandResult(uint8_t result) {
         // The controller's values changed under us: read them again before anything else.
         m_view.EnableCommandCtrls(false);
         m_nPage = BASE_PAGE_READ_GENERAL;
-        m_view.ShowStatusText(kColorBlack, base_text::kDownloadingParams);
+        m_view.ShowStatusText(platform::window::kColorBlack, base_text::kDownloadingParams);
     } else {
         m_view.EnableCommandCtrls(true);
     }
@@ -111,7 +116,7 @@ void BaseLinkEngine::HandlePageEcho(const BaseReply& reply) {
             m_nPage = echo + 1;
             break;
         case BASE_PAGE_WRITE_VIDEO:
-            m_view.ShowStatusText(kColorBlack, base_text::kParamsUploaded);
+            m_view.ShowStatusText(platform::window::kColorBlack, base_text::kParamsUploaded);
             m_nPage = BASE_PAGE_STATUS1;
             m_view.EnableCommandCtrls(true);
             break;
@@ -130,7 +135,7 @@ void BaseLinkEngine::HandlePageEcho(const BaseReply& reply) {
             }
             m_view.ShowParamSet(m_paramSet, m_nVoltCalib);
             m_view.EnableCommandCtrls(true);
-            m_view.ShowStatusText(kColorBlack, base_text::kParamsDownloaded);
+            m_view.ShowStatusText(platform::window::kColorBlack, base_text::kParamsDownloaded);
             m_nPage = BASE_PAGE_STATUS1;
             m_bParamsDownloaded = true;
             break;
@@ -202,28 +207,29 @@ void BaseLinkEngine::OnButtonClicked(int id) {
 void BaseLinkEngine::OnBnClickedConnect() {
     m_view.SetControlText(base_id::kHardwareVersion, "");
     m_view.SetControlText(base_id::kFirmwareVersion, "");
-    m_view.ShowErrorCodeText("", kColorBlack);
+    m_view.ShowErrorCodeText("", platform::window::kColorBlack);
     if (m_view.ControlText(base_id::kConnect) != base_text::kConnect) {
         DisconnectLink();
-        m_view.ShowStatusText(kColorBlack, "");
+        m_view.ShowStatusText(platform::window::kColorBlack, "");
         return;
     }
-    std::vector<SerialInfo> ports;
-    EnumSerialPorts(ports);
-    const int number = FindPortNumber(ports, m_settings.m_strMainVid, m_settings.m_strMainPid);
+    std::vector<platform::ports::SerialInfo> ports;
+    platform::ports::EnumSerialPorts(ports);
+    const int number =
+        platform::ports::FindPortNumber(ports, m_settings.m_strMainVid, m_settings.m_strMainPid);
     // The page turns to 0x11 before the port opens: a tick right after the open must not send an
     // upload page that was left pending while disconnected. Nothing is sent while the port is
     // closed, so a failed open just takes the old page back.
     const uint8_t pageBefore = m_nPage.exchange(BASE_PAGE_READ_GENERAL);
     if (!m_link.Open(number)) {
         m_nPage = pageBefore;
-        m_view.ShowStatusText(kColorRed, base_text::kPortOpenFailed);
-        m_view.ShowStatusToolTip(ExplainPortOpenFailure(number, m_link.LastOpenError(),
-                                                        m_settings.m_strMainVid, m_settings.m_strMainPid));
+        m_view.ShowStatusText(platform::window::kColorRed, base_text::kPortOpenFailed);
+        m_view.ShowStatusToolTip(configurator::core::ExplainPortOpenFailure(
+            number, m_link.LastOpenError(), m_settings.m_strMainVid, m_settings.m_strMainPid));
         return;
     }
     m_bParamsDownloaded = false;
-    m_view.ShowStatusText(kColorBlack, base_text::kPortOpened);
+    m_view.ShowStatusText(platform::window::kColorBlack, base_text::kPortOpened);
     m_view.SetControlText(base_id::kConnect, base_text::kDisconnect);
 }
 
@@ -283,7 +289,7 @@ void BaseLinkEngine::StartCommand(uint8_t command, uint16_t argument, const std:
     // The argument first, so that no request carries the new command with an old argument.
     m_nCommandArg = argument;
     m_nCommand = command;
-    m_view.ShowStatusText(kColorBlack, progressText);
+    m_view.ShowStatusText(platform::window::kColorBlack, progressText);
 }
 
 void BaseLinkEngine::OnParamControlChanged(int /*id*/) { StartParamUpload(); }
@@ -296,7 +302,7 @@ void BaseLinkEngine::StartParamUpload() {
     m_view.EnableCommandCtrls(false);
     // After the set is stored: the first request for page 1 must already carry the new set.
     m_nPage = BASE_PAGE_WRITE_GENERAL;
-    m_view.ShowStatusText(kColorBlack, base_text::kUploadingParams);
+    m_view.ShowStatusText(platform::window::kColorBlack, base_text::kUploadingParams);
 }
 
 bool BaseLinkEngine::ValidateWindow() {
@@ -321,7 +327,7 @@ void BaseLinkEngine::StoreParamSet(const BaseParamSet& set) {
 
 void BaseLinkEngine::OnBnClickedOpenParamFile() {
     const std::optional<std::filesystem::path> path =
-        m_view.AskFilePath(ParamFileRequest(FileDialogMode::Open, m_strParamFileName));
+        m_view.AskFilePath(ParamFileRequest(platform::window::FileDialogMode::Open, m_strParamFileName));
     if (path) OpenParamFile(*path);
 }
 
@@ -329,27 +335,27 @@ void BaseLinkEngine::OpenParamFile(const std::filesystem::path& path) {
     m_strParamFileName = path.filename().string();
     BaseParamSet set = m_paramSet;
     if (!ReadParamFile(path, set)) {
-        m_view.ShowStatusText(kColorRed, base_text::kParamFileOpenFailed);
+        m_view.ShowStatusText(platform::window::kColorRed, base_text::kParamFileOpenFailed);
         return;
     }
     StoreParamSet(set);
     m_view.ShowParamSet(m_paramSet, m_nVoltCalib);
-    m_view.ShowStatusText(kColorBlack, base_text::kParamFileOpened);
+    m_view.ShowStatusText(platform::window::kColorBlack, base_text::kParamFileOpened);
 }
 
 void BaseLinkEngine::OnBnClickedSaveParamFile() {
     if (!ValidateWindow()) return;
     const std::optional<std::filesystem::path> path =
-        m_view.AskFilePath(ParamFileRequest(FileDialogMode::Save, m_strParamFileName));
+        m_view.AskFilePath(ParamFileRequest(platform::window::FileDialogMode::Save, m_strParamFileName));
     if (!path) return;
     m_strParamFileName = path->filename().string();
     CollectParamSet();
     // A file that could not be written must not pass for a saved one, and a saved one must not
     // be left reading as a failure from before.
     if (!WriteParamFile(*path, m_paramSet)) {
-        m_view.ShowStatusText(kColorRed, base_text::kParamFileSaveFailed);
+        m_view.ShowStatusText(platform::window::kColorRed, base_text::kParamFileSaveFailed);
     } else if (m_view.ControlText(base_id::kStatusLine) == base_text::kParamFileSaveFailed) {
-        m_view.ShowStatusText(kColorBlack, "");
+        m_view.ShowStatusText(platform::window::kColorBlack, "");
     }
 }
 
@@ -360,15 +366,17 @@ void BaseLinkEngine::LoadSettings() {
     m_view.ShowVoltCalib(m_settings.m_nShowVoltCalib != 0);
 }
 
-void BaseLinkEngine::OnWindowClosing(WindowCloseKind kind) {
+void BaseLinkEngine::OnWindowClosing(configurator::core::WindowCloseKind kind) {
     if (m_bStopped) return;
     m_bStopped = true;
     // The window's data exchange runs first, as it always did at close; a refused value shows its
     // box and the settings are saved all the same. A close by signal may have nobody to answer a
     // box, and the edits hold none of the settings, so it saves them without the exchange.
-    if (kind == WindowCloseKind::CloseBox) ValidateWindow();
-    if (kind != WindowCloseKind::Escape) SaveBaseSettings(m_settings, m_strIniPath);
+    if (kind == configurator::core::WindowCloseKind::CloseBox) ValidateWindow();
+    if (kind != configurator::core::WindowCloseKind::Escape) SaveBaseSettings(m_settings, m_strIniPath);
     m_link.Stop();
     // After the serial port has closed: the gamepad's output thread, then its device.
     m_gamepad.Stop();
 }
+
+}  // namespace kivrel::base::core

@@ -23,6 +23,8 @@
 #include "platform/window/MessagePoster.h"
 #include "platform/window/OwnerWindow.h"
 
+namespace kivrel::base::core {
+
 // The base configurator's conversation with the remote controller: the link state that every
 // request carries, the 20 ms sender, the reaction to every reply, the connect and command buttons,
 // the parameter upload and files, and the settings. The window forwards its events here and is
@@ -32,8 +34,9 @@ public:
     /// poster hands the link's reply frames and the gamepad's reports and device notices to the
     /// window thread; iniPath is the Setting.ini fixed at program start; usb is the gamepad's USB
     /// back end (the program gives the system's libusb).
-    BaseLinkEngine(IBaseView& view, IOwnerWindow& owner, IMessagePoster& poster,
-                   std::filesystem::path iniPath, UsbBackend& usb);
+    BaseLinkEngine(IBaseView& view, platform::window::IOwnerWindow& owner,
+                   platform::window::IMessagePoster& poster, std::filesystem::path iniPath,
+                   platform::usb::UsbBackend& usb);
     /// Stops the sender and closes the port if OnWindowClosing has not done so.
     ~BaseLinkEngine() override;
     BaseLinkEngine(const BaseLinkEngine&) = delete;
@@ -55,7 +58,7 @@ public:
     void OnEnterKey() override;
     std::string ErrorTooltipText() const override;
     void OnWindowMessage(uint32_t message, std::vector<uint8_t> block) override;
-    void OnWindowClosing(WindowCloseKind kind) override;
+    void OnWindowClosing(configurator::core::WindowCloseKind kind) override;
 
     /// Window thread: WM_LINK_FRAME, one reply frame.
     void OnLinkFrame(std::vector<uint8_t> frame);
@@ -134,5 +137,7 @@ private:
     BaseRequestFrame m_request{};
     GamepadViewer m_gamepad;
     BaseFirmwareUpgrade m_upgrade;  // buttons 1031, 1032 and WM_IAP_STATUS
-    DeviceLink m_link;              // last: stops first, before what its ticks use goes away
+    link::DeviceLink m_link;        // last: stops first, before what its ticks use goes away
 };
+
+}  // namespace kivrel::base::core

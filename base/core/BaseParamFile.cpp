@@ -10,6 +10,8 @@
 #include "platform/profile/Profile.h"
 #include "platform/profile/TextToNumber.h"
 
+namespace kivrel::base::core {
+
 namespace {
 
 constexpr const char* kSection = "Param";
@@ -49,15 +51,15 @@ bool ReadParamFile(const std::filesystem::path& path, BaseParamSet& set) {
     std::vector<std::string> keys;
     VisitParamKeys(set, [&](std::string key, auto&) { keys.push_back(std::move(key)); });
     const std::optional<std::vector<std::string>> values =
-        platform::ReadPrivateProfileStrings(kSection, keys, "0", path);
+        platform::profile::ReadPrivateProfileStrings(kSection, keys, "0", path);
     if (!values) return false;
     size_t next = 0;
     VisitParamKeys(set, [&](const std::string&, auto& field) {
         const std::string& text = (*values)[next++];
         if constexpr (kIsAddress<decltype(field)>) {
-            field = platform::HexToUInt(text);
+            field = platform::profile::HexToUInt(text);
         } else {
-            field = platform::DecimalToInt(text);
+            field = platform::profile::DecimalToInt(text);
         }
     });
     return true;
@@ -67,10 +69,13 @@ bool WriteParamFile(const std::filesystem::path& path, const BaseParamSet& set) 
     std::vector<std::pair<std::string, std::string>> entries;
     VisitParamKeys(set, [&](std::string key, const auto& field) {
         if constexpr (kIsAddress<decltype(field)>) {
-            entries.emplace_back(std::move(key), platform::FormatText("%08X", static_cast<unsigned>(field)));
+            entries.emplace_back(std::move(key),
+                                 platform::os::FormatText("%08X", static_cast<unsigned>(field)));
         } else {
-            entries.emplace_back(std::move(key), platform::FormatText("%d", static_cast<int>(field)));
+            entries.emplace_back(std::move(key), platform::os::FormatText("%d", static_cast<int>(field)));
         }
     });
-    return platform::WritePrivateProfileStrings(kSection, entries, path);
+    return platform::profile::WritePrivateProfileStrings(kSection, entries, path);
 }
+
+}  // namespace kivrel::base::core

@@ -2,10 +2,12 @@
 
 #include "link/FrameBytes.h"
 
-using frame_bytes::GetLe16;
-using frame_bytes::GetLe32;
-using frame_bytes::PutLe16;
-using frame_bytes::PutLe32;
+namespace kivrel::base::core {
+
+using link::frame_bytes::GetLe16;
+using link::frame_bytes::GetLe32;
+using link::frame_bytes::PutLe16;
+using link::frame_bytes::PutLe32;
 
 namespace {
 
@@ -111,3 +113,5 @@ void DecodeParamPage(uint8_t page, const std::array<uint8_t, kBasePayloadLength>
             break;
     }
 }
+
+}  // namespace kivrel::base::core

@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+namespace kivrel::base::core {
+
 // The remote controller's parameter set; fields bear the names of their parameter-file keys.
 // All zero at construction.
 struct BaseParamSet {
@@ -25,3 +27,5 @@ struct BaseParamSet {
 
     bool operator==(const BaseParamSet&) const = default;
 };
+
+}  // namespace kivrel::base::core

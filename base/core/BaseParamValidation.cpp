@@ -7,6 +7,8 @@
 #include "base/core/BaseTexts.h"
 #include "platform/os/FormatText.h"
 
+namespace kivrel::base::core {
+
 namespace {
 
 constexpr int32_t kVoltCalibMin = 9000;
@@ -51,7 +53,7 @@ struct Range {
 
 }  // namespace
 
-std::string IntToText(int32_t value) { return platform::FormatText("%d", value); }
+std::string IntToText(int32_t value) { return platform::os::FormatText("%d", value); }
 
 std::optional<ValidationFailure> ValidateBaseEdits(const BaseEditTexts& texts, int32_t& voltCalib,
                                                    BaseParamSet& set) {
@@ -102,3 +104,5 @@ std::optional<ValidationFailure> ValidateBaseEdits(const BaseEditTexts& texts, i
     }
     return std::nullopt;
 }
+
+}  // namespace kivrel::base::core

@@ -6,6 +6,8 @@
 
 #include "base/core/BaseParamSet.h"
 
+namespace kivrel::base::core {
+
 // The validating data exchange of the base window as a pure function over its 67 edit texts.
 
 /// The texts of the 67 integer edits, in reading order.
@@ -31,3 +33,5 @@ std::optional<ValidationFailure> ValidateBaseEdits(const BaseEditTexts& texts, i
 
 /// The window-side text of an integer field ("%d").
 std::string IntToText(int32_t value);
+
+}  // namespace kivrel::base::core

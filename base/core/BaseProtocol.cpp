@@ -7,8 +7,10 @@
 #include "link/FrameBytes.h"
 #include "platform/os/FormatText.h"
 
-using frame_bytes::GetLe16;
-using platform::FormatText;
+namespace kivrel::base::core {
+
+using link::frame_bytes::GetLe16;
+using platform::os::FormatText;
 
 namespace {
 
@@ -20,7 +22,7 @@ constexpr size_t P(size_t frameByte) { return frameByte - kReplyPayloadOffset; }
 
 std::string Volts(uint16_t millivolts) {
     // Same digits as "%.3f" of millivolts / 1000 for every 16-bit value, without floating point.
-    return FormatText("%u.%03u", millivolts / 1000u, millivolts % 1000u);
+    return platform::os::FormatText("%u.%03u", millivolts / 1000u, millivolts % 1000u);
 }
 
 template <size_t N>
@@ -28,7 +30,7 @@ void AppendButtonLine(std::string& text, const std::array<base_text::ButtonItem,
                       uint16_t buttons) {
     for (const base_text::ButtonItem& item : items) {
         const char state = (buttons >> item.bit) & 1u ? 'X' : 'O';
-        text += FormatText(item.format, state);
+        text += platform::os::FormatText(item.format, state);
     }
 }
 
@@ -39,48 +41,48 @@ void EncodeBaseRequest(BaseRequestFrame& frame, uint8_t command, uint16_t comman
     frame[0] = kBaseRequestSync1;
     frame[1] = kBaseRequestSync2;
     frame[2] = command;
-    frame_bytes::PutLe16(&frame[3], commandArg);
+    link::frame_bytes::PutLe16(&frame[3], commandArg);
     frame[5] = page;
     // Other pages leave the payload alone: it keeps the bytes of the last upload pages.
     EncodeParamPage(page, set, &frame[kRequestPayloadOffset]);
-    frame_bytes::SealFrame(frame.data(), frame.size());
+    link::frame_bytes::SealFrame(frame.data(), frame.size());
 }
 
 bool DecodeBaseReply(const uint8_t* frame, BaseReply& reply) {
-    if (!frame_bytes::FrameCrcIsGood(frame, kBaseReplyLength)) return false;
+    if (!link::frame_bytes::FrameCrcIsGood(frame, kBaseReplyLength)) return false;
     reply.result = frame[2];
     reply.pageEcho = frame[3];
     std::memcpy(reply.payload.data(), frame + kReplyPayloadOffset, kBasePayloadLength);
     return true;
 }
 
-std::optional<StatusText> BaseCommandResultText(uint8_t result) {
+std::optional<configurator::core::StatusText> BaseCommandResultText(uint8_t result) {
     using namespace base_text;
     switch (result) {
         case 0x01:
-            return StatusText{kColorBlack, kResetParamsDone};
+            return configurator::core::StatusText{platform::window::kColorBlack, kResetParamsDone};
         case 0x02:
-            return StatusText{kColorBlack, kResetVideoDone};
+            return configurator::core::StatusText{platform::window::kColorBlack, kResetVideoDone};
         case 0x03:
-            return StatusText{kColorBlack, kCalibVoltageDone};
+            return configurator::core::StatusText{platform::window::kColorBlack, kCalibVoltageDone};
         case 0x04:
-            return StatusText{kColorBlack, kStickZeroDone};
+            return configurator::core::StatusText{platform::window::kColorBlack, kStickZeroDone};
         case 0x05:
-            return StatusText{kColorBlack, kTravelCalibRunning};
+            return configurator::core::StatusText{platform::window::kColorBlack, kTravelCalibRunning};
         case 0x06:
-            return StatusText{kColorBlack, kTravelCalibDone};
+            return configurator::core::StatusText{platform::window::kColorBlack, kTravelCalibDone};
         case 0x81:
-            return StatusText{kColorRed, kResetParamsFailed};
+            return configurator::core::StatusText{platform::window::kColorRed, kResetParamsFailed};
         case 0x82:
-            return StatusText{kColorRed, kResetVideoFailed};
+            return configurator::core::StatusText{platform::window::kColorRed, kResetVideoFailed};
         case 0x83:
-            return StatusText{kColorRed, kCalibVoltageFailed};
+            return configurator::core::StatusText{platform::window::kColorRed, kCalibVoltageFailed};
         case 0x84:
-            return StatusText{kColorRed, kStickZeroFailed};
+            return configurator::core::StatusText{platform::window::kColorRed, kStickZeroFailed};
         case 0x85:
-            return StatusText{kColorRed, kTravelCalibStartFailed};
+            return configurator::core::StatusText{platform::window::kColorRed, kTravelCalibStartFailed};
         case 0x86:
-            return StatusText{kColorRed, kTravelCalibFailed};
+            return configurator::core::StatusText{platform::window::kColorRed, kTravelCalibFailed};
         default:
             return std::nullopt;
     }
@@ -89,16 +91,17 @@ std::optional<StatusText> BaseCommandResultText(uint8_t result) {
 BaseStatusPage1 DecodeStatusPage1(const std::array<uint8_t, kBasePayloadLength>& payload) {
     const uint8_t* p = payload.data();
     BaseStatusPage1 page;
-    page.hardwareVersion = FormatText("[%d][%d]", p[P(4)], p[P(7)]);
+    page.hardwareVersion = platform::os::FormatText("[%d][%d]", p[P(4)], p[P(7)]);
     page.firmwareVersion =
-        FormatText("[%d.%d][%d.%d]", p[P(5)] / 10, p[P(5)] % 10, p[P(8)] / 10, p[P(8)] % 10);
+        platform::os::FormatText("[%d.%d][%d.%d]", p[P(5)] / 10, p[P(5)] % 10, p[P(8)] / 10, p[P(8)] % 10);
     page.errMaster = p[P(6)];
     page.errSlave = p[P(9)];
-    page.errorCode = FormatText("[0x%02X][0x%02X]", page.errMaster, page.errSlave);
-    page.errorColor = (page.errMaster != 0 || page.errSlave != 0) ? kColorRed : kColorBlack;
+    page.errorCode = platform::os::FormatText("[0x%02X][0x%02X]", page.errMaster, page.errSlave);
+    page.errorColor = (page.errMaster != 0 || page.errSlave != 0) ? platform::window::kColorRed
+                                                                  : platform::window::kColorBlack;
     page.chargeVoltage = Volts(GetLe16(p + P(10)));
     page.batteryVoltage = Volts(GetLe16(p + P(12)));
-    page.linkQuality = FormatText("%d", p[P(14)]);
+    page.linkQuality = platform::os::FormatText("%d", p[P(14)]);
     page.buttons = GetLe16(p + P(15));
     return page;
 }
@@ -107,10 +110,10 @@ std::array<std::string, 18> DecodeStatusPage2(const std::array<uint8_t, kBasePay
     std::array<std::string, 18> texts;
     // Twelve signed 16-bit stick values (raw, then calibrated), then six signed 8-bit channels.
     for (size_t i = 0; i < 12; ++i) {
-        texts[i] = FormatText("%d", static_cast<int16_t>(GetLe16(&payload[2 * i])));
+        texts[i] = platform::os::FormatText("%d", static_cast<int16_t>(GetLe16(&payload[2 * i])));
     }
     for (size_t i = 0; i < 6; ++i) {
-        texts[12 + i] = FormatText("%d", static_cast<int8_t>(payload[24 + i]));
+        texts[12 + i] = platform::os::FormatText("%d", static_cast<int8_t>(payload[24 + i]));
     }
     return texts;
 }
@@ -136,3 +139,5 @@ std::string BaseErrorText(uint8_t errMaster, uint8_t errSlave) {
     }
     return text;
 }
+
+}  // namespace kivrel::base::core

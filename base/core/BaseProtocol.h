@@ -9,6 +9,8 @@
 #include "configurator/core/StatusText.h"
 #include "platform/window/ColorRef.h"
 
+namespace kivrel::base::core {
+
 // Frames, codes and display formats of the remote controller's serial protocol.
 
 constexpr uint8_t kBaseRequestSync1 = 0x7E;
@@ -59,7 +61,7 @@ struct BaseReply {
 bool DecodeBaseReply(const uint8_t* frame, BaseReply& reply);
 
 /// The status-line text of a command result, or nothing for a byte that carries no result.
-std::optional<StatusText> BaseCommandResultText(uint8_t result);
+std::optional<configurator::core::StatusText> BaseCommandResultText(uint8_t result);
 
 /// Status page 1 decoded into the texts of its controls.
 struct BaseStatusPage1 {
@@ -68,7 +70,7 @@ struct BaseStatusPage1 {
     uint8_t errMaster = 0;
     uint8_t errSlave = 0;
     std::string errorCode;  // base_id::kErrorCode (1270) "[0x%02X][0x%02X]"
-    ColorRef errorColor = kColorBlack;
+    platform::window::ColorRef errorColor = platform::window::kColorBlack;
     std::string chargeVoltage;   // base_id::kChargeVoltage (1166) "%.3f" volts
     std::string batteryVoltage;  // base_id::kBatteryVoltage (1165) "%.3f" volts
     std::string linkQuality;     // base_id::kLinkQuality (1183) "%d"
@@ -84,3 +86,5 @@ std::string ButtonStateText(uint16_t buttons);
 
 /// The tooltip of the error-code box: "无硬件错误" when both bytes are 0, else the fault lines.
 std::string BaseErrorText(uint8_t errMaster, uint8_t errSlave);
+
+}  // namespace kivrel::base::core

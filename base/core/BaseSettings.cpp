@@ -7,6 +7,8 @@
 #include "platform/profile/ProfileSnapshot.h"
 #include "platform/profile/TextToNumber.h"
 
+namespace kivrel::base::core {
+
 namespace {
 
 constexpr const char* kSection = "Settings";
@@ -26,10 +28,10 @@ constexpr TextKey kTextKeys[] = {
 }  // namespace
 
 BaseSettings LoadBaseSettings(const std::filesystem::path& iniPath) {
-    const platform::ProfileSnapshot profile(iniPath);
+    const platform::profile::ProfileSnapshot profile(iniPath);
     const BaseSettings defaults;
     BaseSettings settings;
-    settings.m_nShowVoltCalib = platform::DecimalToInt(profile.Value(kSection, "VOLT_CALIB", "0"));
+    settings.m_nShowVoltCalib = platform::profile::DecimalToInt(profile.Value(kSection, "VOLT_CALIB", "0"));
     for (const TextKey& k : kTextKeys)
         settings.*k.member = profile.Value(kSection, k.key, defaults.*k.member);
     return settings;
@@ -39,5 +41,7 @@ bool SaveBaseSettings(const BaseSettings& settings, const std::filesystem::path&
     std::vector<std::pair<std::string, std::string>> entries;
     entries.emplace_back("VOLT_CALIB", std::to_string(settings.m_nShowVoltCalib));
     for (const TextKey& k : kTextKeys) entries.emplace_back(k.key, settings.*k.member);
-    return platform::WritePrivateProfileStrings(kSection, entries, iniPath);
+    return platform::profile::WritePrivateProfileStrings(kSection, entries, iniPath);
 }
+
+}  // namespace kivrel::base::core

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+namespace kivrel::base::core {
+
 // The base configurator's own keys of Setting.ini (section "Settings"). The rover configurator
 // keeps its key in the same file, so only these seven keys are ever read or written here.
 struct BaseSettings {
@@ -26,3 +28,5 @@ BaseSettings LoadBaseSettings(const std::filesystem::path& iniPath);
 /// of the file. False when the file could not be written (one this user may not write among them);
 /// it is then left as it was. The program is closing then and has nowhere left to say so.
 bool SaveBaseSettings(const BaseSettings& settings, const std::filesystem::path& iniPath);
+
+}  // namespace kivrel::base::core

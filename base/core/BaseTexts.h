@@ -3,6 +3,8 @@
 
 #include "link/LinkTexts.h"
 
+namespace kivrel::base::core {
+
 // Every fixed text that KivrelBaseMainPC shows, in one place (UTF-8). The serial port's error
 // box lives in link/LinkTexts.h, shared with the rover program.
 namespace base_text {
@@ -105,3 +107,5 @@ inline constexpr char kFirmwareFileFilter[] = "Firmware File(*.bgsf;*.bmcf)|*.bg
 inline constexpr char kFirmwareFileDefaultExt[] = "*.*";
 
 }  // namespace base_text
+
+}  // namespace kivrel::base::core

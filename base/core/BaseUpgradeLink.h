@@ -4,6 +4,8 @@
 #include "base/core/BaseParamSet.h"
 #include "base/core/BaseSettings.h"
 
+namespace kivrel::base::core {
+
 // What the firmware upgrade needs of the base link engine. Window thread.
 class IBaseUpgradeLink {
 public:
@@ -17,3 +19,5 @@ public:
     /// the port was last opened; nothing otherwise.
     virtual std::optional<BaseParamSet> DownloadedParamSet() const = 0;
 };
+
+}  // namespace kivrel::base::core

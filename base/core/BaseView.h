@@ -7,10 +7,12 @@
 #include "base/core/BaseParamValidation.h"
 #include "configurator/core/ConfiguratorView.h"
 
+namespace kivrel::base::core {
+
 // What the base link engine needs of its window besides the common view: the error-code box is
 // base_id::kErrorCode, the command controls are the fifteen of base_id::kCommandCtrls. Controls are
 // named by their ids (base/core/BaseControlIds.h). Every call runs on the window thread.
-class IBaseView : public virtual IConfiguratorView {
+class IBaseView : public virtual configurator::core::IConfiguratorView {
 public:
     /// Shows or hides base_id::kCalibVoltage and base_id::kVoltCalibEdit (the VOLT_CALIB setting).
     virtual void ShowVoltCalib(bool show) = 0;
@@ -26,3 +28,5 @@ public:
     /// Takes the IP controls, the 34 check boxes and the 20 combos into set (-1 for no selection).
     virtual void CollectParamSet(BaseParamSet& set) const = 0;
 };
+
+}  // namespace kivrel::base::core

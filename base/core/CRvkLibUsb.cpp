@@ -7,6 +7,8 @@
 
 #include "platform/os/ThreadPriority.h"
 
+namespace kivrel::base::core {
+
 namespace {
 
 constexpr int kReaderStopAsked = 1;
@@ -14,7 +16,7 @@ constexpr int kReaderStopped = 2;
 
 }  // namespace
 
-CRvkLibUsb::CRvkLibUsb(UsbBackend& backend) : m_backend(backend) {
+CRvkLibUsb::CRvkLibUsb(platform::usb::UsbBackend& backend) : m_backend(backend) {
     m_ctxEnum = m_backend.Init();
     m_ctxDevice = m_backend.Init();
 }
@@ -35,12 +37,12 @@ void CRvkLibUsb::Configure(uint16_t vid, uint16_t pid, DataCallback callback, vo
 bool CRvkLibUsb::OpenDevice() {
     if (m_ctxDevice == nullptr) return false;
     CloseDevice();
-    UsbDeviceHandle* handle = m_backend.OpenDeviceWithVidPid(m_ctxDevice, m_nVid, m_nPid);
+    platform::usb::UsbDeviceHandle* handle = m_backend.OpenDeviceWithVidPid(m_ctxDevice, m_nVid, m_nPid);
     if (handle == nullptr) return false;
     // The kernel's usbhid driver holds a HID interface; libusb gives it back when we release.
     // Platforms without kernel drivers refuse the call, and the claim then says all there is.
     m_backend.SetAutoDetachKernelDriver(handle, true);
-    if (m_backend.ClaimInterface(handle, m_nInterface) != UsbResult::Ok) {
+    if (m_backend.ClaimInterface(handle, m_nInterface) != platform::usb::UsbResult::Ok) {
         m_backend.Close(handle);
         return false;
     }
@@ -79,9 +81,9 @@ void CRvkLibUsb::ReleaseDevice() {
 
 bool CRvkLibUsb::IsDevicePresent() {
     if (m_ctxEnum == nullptr) return false;
-    const std::optional<std::vector<UsbDeviceIds>> devices = m_backend.ListDevices(m_ctxEnum);
+    const std::optional<std::vector<platform::usb::UsbDeviceIds>> devices = m_backend.ListDevices(m_ctxEnum);
     if (!devices) return false;
-    for (const UsbDeviceIds& ids : *devices) {
+    for (const platform::usb::UsbDeviceIds& ids : *devices) {
         if (ids.vid == m_nVid && ids.pid == m_nPid) return true;
     }
     return false;
@@ -94,13 +96,13 @@ bool CRvkLibUsb::WriteOutputReport(const uint8_t* bytes, int32_t count) {
     if (!m_bRunning.load() || m_hDevice == nullptr) return false;
     int transferred = 0;
     return m_backend.InterruptTransfer(m_hDevice, m_nEpOut, report.data(), count, transferred,
-                                       kTransferTimeout) == UsbResult::Ok;
+                                       kTransferTimeout) == platform::usb::UsbResult::Ok;
 }
 
 void CRvkLibUsb::UsbReaderThread() {
     // Named so that per-thread figures (top -H, the benchmark) can tell it apart.
     pthread_setname_np(pthread_self(), "gamepad-reader");
-    platform::RaiseCurrentThreadPriority();
+    platform::os::RaiseCurrentThreadPriority();
     for (;;) {
         if (m_nReaderStop.load() == kReaderStopAsked) {
             m_nReaderStop = kReaderStopped;
@@ -111,15 +113,17 @@ void CRvkLibUsb::UsbReaderThread() {
             continue;
         }
         int transferred = 0;
-        const UsbResult result = m_backend.InterruptTransfer(m_hDevice, m_nEpIn, m_inBuffer.data(),
-                                                             kInBufferSize, transferred, kTransferTimeout);
-        if (result == UsbResult::Ok) {
+        const platform::usb::UsbResult result = m_backend.InterruptTransfer(
+            m_hDevice, m_nEpIn, m_inBuffer.data(), kInBufferSize, transferred, kTransferTimeout);
+        if (result == platform::usb::UsbResult::Ok) {
             if (transferred > 0 && m_pfnData != nullptr)
                 m_pfnData(m_pContext, m_inBuffer.data(), transferred);
-        } else if (result != UsbResult::Timeout) {
+        } else if (result != platform::usb::UsbResult::Timeout) {
             // A time-out has waited already; any other failure returns at once (an unplugged
             // gamepad, a stalled endpoint) and would spin without this pause.
             std::this_thread::sleep_for(kReaderPause);
         }
     }
 }
+
+}  // namespace kivrel::base::core

@@ -8,6 +8,8 @@
 
 #include "platform/usb/UsbBackend.h"
 
+namespace kivrel::base::core {
+
 // The remote controller's USB gamepad interface: opens the device by its ids, reads its input
 // reports on a reader thread and hands each to the data callback, and writes output reports.
 //
@@ -26,7 +28,7 @@ public:
     static constexpr std::chrono::milliseconds kReaderPause{10};
 
     /// Window thread: two libusb contexts (presence check, device); one that fails stays null.
-    explicit CRvkLibUsb(UsbBackend& backend);
+    explicit CRvkLibUsb(platform::usb::UsbBackend& backend);
     /// Window thread: closes the device if the owner has not, then ends both contexts.
     virtual ~CRvkLibUsb();
     CRvkLibUsb(const CRvkLibUsb&) = delete;
@@ -60,7 +62,7 @@ private:
     void UsbReaderThread();
     void ReleaseDevice();
 
-    UsbBackend& m_backend;
+    platform::usb::UsbBackend& m_backend;
     uint16_t m_nVid = 0;
     uint16_t m_nPid = 0;
     const uint8_t m_nInterface = 0;
@@ -70,11 +72,11 @@ private:
     DataCallback m_pfnData = nullptr;
     std::atomic<bool> m_bRunning{false};
 
-    UsbContext* m_ctxEnum = nullptr;
-    UsbContext* m_ctxDevice = nullptr;
+    platform::usb::UsbContext* m_ctxEnum = nullptr;
+    platform::usb::UsbContext* m_ctxDevice = nullptr;
     // Set before the reader starts and cleared only after it has stopped; the output thread
     // reaches it only under m_outMutex.
-    UsbDeviceHandle* m_hDevice = nullptr;
+    platform::usb::UsbDeviceHandle* m_hDevice = nullptr;
     // Held by an output transfer and by the release of the handle, so neither meets the other.
     std::mutex m_outMutex;
 
@@ -83,3 +85,5 @@ private:
     std::atomic<int> m_nReaderStop{0};
     std::array<uint8_t, kInBufferSize> m_inBuffer{};
 };
+
+}  // namespace kivrel::base::core

@@ -1,5 +1,7 @@
 #include "base/core/GamepadReportText.h"
 
+namespace kivrel::base::core {
+
 namespace {
 
 constexpr size_t kBytesPerLine = 16;
@@ -18,3 +20,5 @@ std::string GamepadReportText(const uint8_t* bytes, size_t count) {
     }
     return text;
 }
+
+}  // namespace kivrel::base::core

@@ -10,16 +10,20 @@
 #include "platform/window/DeviceNotice.h"
 #include "platform/window/WindowMessages.h"
 
+namespace kivrel::base::core {
+
 namespace {
 
 constexpr std::chrono::milliseconds kOutputPeriod{20};
 
-uint16_t UsbIdNumber(const std::string& text) { return static_cast<uint16_t>(platform::HexToUInt(text)); }
+uint16_t UsbIdNumber(const std::string& text) {
+    return static_cast<uint16_t>(platform::profile::HexToUInt(text));
+}
 
 }  // namespace
 
-GamepadViewer::GamepadViewer(IBaseView& view, IOwnerWindow& owner, IMessagePoster& poster,
-                             UsbBackend& backend)
+GamepadViewer::GamepadViewer(IBaseView& view, platform::window::IOwnerWindow& owner,
+                             platform::window::IMessagePoster& poster, platform::usb::UsbBackend& backend)
     : m_view(view), m_owner(owner), m_poster(poster), m_backend(backend), m_usb(backend) {}
 
 GamepadViewer::~GamepadViewer() { Stop(); }
@@ -28,9 +32,13 @@ void GamepadViewer::Start(const BaseSettings& settings) {
     m_usb.Configure(UsbIdNumber(settings.m_strUserVid), UsbIdNumber(settings.m_strUserPid),
                     &GamepadDataCallback, this);
     // Every notice reaches the window thread as WM_DEVICECHANGE, where OnDeviceChange decides.
-    m_bNoticesStarted = m_backend.StartDeviceNotices([this](UsbDeviceEvent event) {
-        const uint32_t code = event == UsbDeviceEvent::Arrived ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE;
-        m_poster.PostMessage(WM_DEVICECHANGE, DeviceNoticeBlock({code, DBT_DEVTYP_DEVICEINTERFACE}));
+    m_bNoticesStarted = m_backend.StartDeviceNotices([this](platform::usb::UsbDeviceEvent event) {
+        const uint32_t code = event == platform::usb::UsbDeviceEvent::Arrived
+                                  ? platform::window::DBT_DEVICEARRIVAL
+                                  : platform::window::DBT_DEVICEREMOVECOMPLETE;
+        m_poster.PostMessage(
+            platform::window::WM_DEVICECHANGE,
+            platform::window::DeviceNoticeBlock({code, platform::window::DBT_DEVTYP_DEVICEINTERFACE}));
     });
     m_output.Start(kOutputPeriod, [this] { GamepadOutputTick(); });
 }
@@ -56,7 +64,8 @@ void GamepadViewer::GamepadOutputTick() {
 
 void GamepadViewer::GamepadDataCallback(void* context, const uint8_t* bytes, int32_t count) {
     auto* viewer = static_cast<GamepadViewer*>(context);
-    viewer->m_poster.PostMessage(WM_GAMEPAD_DATA, std::vector<uint8_t>(bytes, bytes + count));
+    viewer->m_poster.PostMessage(platform::window::WM_GAMEPAD_DATA,
+                                 std::vector<uint8_t>(bytes, bytes + count));
 }
 
 void GamepadViewer::OnGamepadData(std::vector<uint8_t> block) {
@@ -70,10 +79,10 @@ void GamepadViewer::OnBnClickedGamepadView() {
         if (m_usb.OpenDevice()) {
             m_usb.m_bViewerOn = true;
             m_view.SetControlText(base_id::kGamepadData, base_text::kNoGamepadData);
-            m_view.ShowStatusText(kColorBlack, base_text::kGamepadOpened);
+            m_view.ShowStatusText(platform::window::kColorBlack, base_text::kGamepadOpened);
             m_view.SetControlText(base_id::kGamepadView, base_text::kStopViewGamepad);
         } else {
-            m_view.ShowStatusText(kColorRed, base_text::kGamepadOpenFailed);
+            m_view.ShowStatusText(platform::window::kColorRed, base_text::kGamepadOpenFailed);
         }
         return;
     }
@@ -84,13 +93,13 @@ void GamepadViewer::OnBnClickedGamepadView() {
 }
 
 bool GamepadViewer::OnDeviceChange(uint32_t event, uint32_t deviceType) {
-    if (!m_usb.m_bViewerOn || deviceType != DBT_DEVTYP_DEVICEINTERFACE) return true;
-    if (event == DBT_DEVICEARRIVAL) {
+    if (!m_usb.m_bViewerOn || deviceType != platform::window::DBT_DEVTYP_DEVICEINTERFACE) return true;
+    if (event == platform::window::DBT_DEVICEARRIVAL) {
         if (m_bGamepadLost && m_usb.IsDevicePresent()) {
             m_bGamepadLost = false;
             m_usb.OpenDevice();
         }
-    } else if (event == DBT_DEVICEREMOVECOMPLETE) {
+    } else if (event == platform::window::DBT_DEVICEREMOVECOMPLETE) {
         if (!m_usb.IsDevicePresent()) m_bGamepadLost = true;
     }
     return true;
@@ -100,3 +109,5 @@ GamepadViewerState GamepadViewer::State() const {
     if (!m_usb.m_bViewerOn) return GamepadViewerState::ViewerOff;
     return m_usb.IsRunning() ? GamepadViewerState::ViewerOn : GamepadViewerState::ViewerWaiting;
 }
+
+}  // namespace kivrel::base::core

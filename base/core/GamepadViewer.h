@@ -10,6 +10,8 @@
 #include "platform/window/MessagePoster.h"
 #include "platform/window/OwnerWindow.h"
 
+namespace kivrel::base::core {
+
 enum class GamepadViewerState {
     ViewerOff,      // caption "查看游戏手柄数据", device closed
     ViewerOn,       // caption "取消查看游戏手柄数据", device open
@@ -25,7 +27,8 @@ class GamepadViewer {
 public:
     static constexpr int kOutputReportLength = 32;
 
-    GamepadViewer(IBaseView& view, IOwnerWindow& owner, IMessagePoster& poster, UsbBackend& backend);
+    GamepadViewer(IBaseView& view, platform::window::IOwnerWindow& owner,
+                  platform::window::IMessagePoster& poster, platform::usb::UsbBackend& backend);
     /// Stops what Stop has not stopped.
     ~GamepadViewer();
     GamepadViewer(const GamepadViewer&) = delete;
@@ -59,11 +62,13 @@ private:
     void GamepadOutputTick();
 
     IBaseView& m_view;
-    IOwnerWindow& m_owner;
-    IMessagePoster& m_poster;
-    UsbBackend& m_backend;
+    platform::window::IOwnerWindow& m_owner;
+    platform::window::IMessagePoster& m_poster;
+    platform::usb::UsbBackend& m_backend;
     bool m_bGamepadLost = false;
     bool m_bNoticesStarted = false;
     CRvkLibUsb m_usb;
-    SenderThread m_output;  // last: destroyed first, before the device it writes to
+    link::SenderThread m_output;  // last: destroyed first, before the device it writes to
 };
+
+}  // namespace kivrel::base::core

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kivrel::configurator::core {
+
 // Why a port could not be opened, in the language of the windows: shown in the status line's
 // tooltip and written to standard error.
 namespace diagnosis_text {
@@ -35,3 +37,5 @@ inline constexpr char kJoinGroup[] = ": 运行 sudo usermod -aG ";
 inline constexpr char kJoinGroupTail[] = " $USER, 然后重新登录";
 
 }  // namespace diagnosis_text
+
+}  // namespace kivrel::configurator::core

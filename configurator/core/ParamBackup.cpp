@@ -5,6 +5,8 @@
 #include <ctime>
 #include <system_error>
 
+namespace kivrel::configurator::core {
+
 namespace {
 
 std::string Environment(const char* name) {
@@ -62,3 +64,5 @@ std::optional<std::filesystem::path> SaveParamBackup(
     std::fprintf(stderr, "kivrel: parameters saved before the firmware upgrade to %s\n", path.c_str());
     return path;
 }
+
+}  // namespace kivrel::configurator::core

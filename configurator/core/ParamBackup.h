@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace kivrel::configurator::core {
+
 // Safety copies of a device's parameters, taken before a firmware upgrade that may reset them.
 
 /// $XDG_DATA_HOME/kivrel/backups, or $HOME/.local/share/kivrel/backups when XDG_DATA_HOME is unset
@@ -21,3 +23,5 @@ std::filesystem::path NewBackupPath(const std::filesystem::path& folder, const s
 std::optional<std::filesystem::path> SaveParamBackup(
     const std::string& prefix, const std::string& extension,
     const std::function<bool(const std::filesystem::path&)>& write);
+
+}  // namespace kivrel::configurator::core

@@ -12,6 +12,8 @@
 #include "platform/ports/SerialPortDiscovery.h"
 #include "platform/ports/UsbId.h"
 
+namespace kivrel::configurator::core {
+
 namespace {
 
 std::string Join(const std::vector<std::string>& items) {
@@ -31,25 +33,28 @@ PortOpenDiagnosis DiagnosePortOpenFailure(const PortOpenAttempt& attempt) {
     }
     if (attempt.m_nPort < 0) {
         return Diagnosis(PortOpenCause::NoPortWithIds,
-                         kNoPortWithIds + platform::NormalizeUsbId(attempt.m_strVid) + ":" +
-                             platform::NormalizeUsbId(attempt.m_strPid) + kNoPortWithIdsTail + kListPorts);
+                         kNoPortWithIds + platform::ports::NormalizeUsbId(attempt.m_strVid) + ":" +
+                             platform::ports::NormalizeUsbId(attempt.m_strPid) + kNoPortWithIdsTail +
+                             kListPorts);
     }
     const std::string port = "COM" + std::to_string(attempt.m_nPort);
     if (attempt.m_strDevicePath.empty()) {
         return Diagnosis(PortOpenCause::NoSuchPort, port + ": " + kNoSuchPort + kListPorts);
     }
     const std::string head = port + " (" + attempt.m_strDevicePath + "): ";
-    const DeviceAccess access = ExamineDeviceAccess(attempt.m_strDevicePath);
+    const platform::ports::DeviceAccess access =
+        platform::ports::ExamineDeviceAccess(attempt.m_strDevicePath);
     switch (attempt.m_nError) {
         case EACCES:
         case EPERM:
             if (access.m_bExists) {
                 return Diagnosis(PortOpenCause::PermissionDenied,
-                                 head + kPermissionDenied + DescribeDeviceAccess(access));
+                                 head + kPermissionDenied + platform::ports::DescribeDeviceAccess(access));
             }
             break;
         case EBUSY: {
-            const std::vector<std::string> holders = ProgramsHoldingDevice(attempt.m_strDevicePath);
+            const std::vector<std::string> holders =
+                platform::ports::ProgramsHoldingDevice(attempt.m_strDevicePath);
             return Diagnosis(PortOpenCause::Busy, head + (holders.empty() ? std::string(kBusyUnknownHolder)
                                                                           : kBusyHolders + Join(holders)));
         }
@@ -66,8 +71,10 @@ PortOpenDiagnosis DiagnosePortOpenFailure(const PortOpenAttempt& attempt) {
 
 std::string ExplainPortOpenFailure(int number, int openError, const std::string& vid,
                                    const std::string& pid) {
-    const std::string device = number < 0 ? std::string() : DevicePathOfComPort(number);
+    const std::string device = number < 0 ? std::string() : platform::ports::DevicePathOfComPort(number);
     const std::string text = DiagnosePortOpenFailure({number, device, vid, pid, openError}).m_strText;
     std::fprintf(stderr, "%s%s\n", diagnosis_text::kPortNotOpened, text.c_str());
     return text;
 }
+
+}  // namespace kivrel::configurator::core

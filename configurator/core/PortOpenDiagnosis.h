@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace kivrel::configurator::core {
+
 // Why a COM port could not be opened, in one line for standard error and the status line's tooltip.
 // The status line itself keeps the programs' fixed texts.
 
@@ -38,3 +40,5 @@ PortOpenDiagnosis DiagnosePortOpenFailure(const PortOpenAttempt& attempt);
 /// ids the number was looked up by, empty when picked by number.
 std::string ExplainPortOpenFailure(int number, int openError, const std::string& vid = "",
                                    const std::string& pid = "");
+
+}  // namespace kivrel::configurator::core

@@ -5,6 +5,8 @@
 
 #include "configurator/core/WindowCloseKind.h"
 
+namespace kivrel::configurator::core {
+
 // What a program's window forwards to its logic, whichever program it is. Every call runs on the
 // window thread.
 class IWindowEvents {
@@ -21,3 +23,5 @@ public:
     /// The window is about to go away. Returns when every worker has stopped.
     virtual void OnWindowClosing(WindowCloseKind kind) = 0;
 };
+
+}  // namespace kivrel::configurator::core

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+namespace kivrel::configurator::gui {
+
 namespace {
 
 // A remote controller: a rounded body with two stick wells and an antenna.
@@ -60,3 +62,5 @@ QIcon ApplicationIcon(ApplicationIconKind kind) {
     }
     return icon;
 }
+
+}  // namespace kivrel::configurator::gui

@@ -1,6 +1,8 @@
 #pragma once
 #include <QIcon>
 
+namespace kivrel::configurator::gui {
+
 enum class ApplicationIconKind {
     RemoteController,  // KivrelBaseMainPC
     Rover,             // KivrelRoverPC
@@ -9,3 +11,5 @@ enum class ApplicationIconKind {
 /// The programs' window icon, drawn at the usual icon sizes; the platform uses it for the title
 /// bar, the task bar and the minimised window.
 QIcon ApplicationIcon(ApplicationIconKind kind);
+
+}  // namespace kivrel::configurator::gui

@@ -6,6 +6,8 @@
 
 #include "configurator/gui/GdiRectangle.h"
 
+namespace kivrel::configurator::gui {
+
 namespace {
 const QColor kBackColor(230, 230, 230);  // 0xE6E6E6
 const QColor kFillColor(6, 176, 37);     // 0x25B006
@@ -36,3 +38,5 @@ void CProgressBar::paintEvent(QPaintEvent*) {
     }
     QPainter(this).drawPixmap(0, 0, buffer);
 }
+
+}  // namespace kivrel::configurator::gui

@@ -2,6 +2,8 @@
 #include <QWidget>
 #include <cstdint>
 
+namespace kivrel::configurator::gui {
+
 // The flat two-colour progress bar of both windows: light grey area, green part from the left.
 // The owner writes m_nPercent and then calls update(). Window thread only.
 class CProgressBar : public QWidget {
@@ -16,3 +18,5 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace kivrel::configurator::gui

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+namespace kivrel::configurator::gui {
+
 namespace {
 constexpr int kTextIndent = 4;
 }
@@ -44,3 +46,5 @@ void CRvkStaticEx::paintEvent(QPaintEvent*) {
     }
     QPainter(this).drawPixmap(0, 0, buffer);
 }
+
+}  // namespace kivrel::configurator::gui

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <mutex>
 
+namespace kivrel::configurator::gui {
+
 // A framed text label that never flickers: button-face background, 1-pixel black frame, black
 // text in the parent's font from 4 pixels in, no word wrap, "\r\n" starting a new line and '&'
 // underlining the next character. SetText may be called from any thread.
@@ -24,3 +26,5 @@ private:
     QString m_strText;
     QColor m_brBack;  // the button-face colour when the control was made
 };
+
+}  // namespace kivrel::configurator::gui

@@ -3,6 +3,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+namespace kivrel::configurator::gui {
+
 bool InstallChineseQtTranslations(QCoreApplication& app) {
     auto* translator = new QTranslator(&app);
     if (!translator->load(QStringLiteral("qtbase_zh_CN"),
@@ -12,3 +14,5 @@ bool InstallChineseQtTranslations(QCoreApplication& app) {
     }
     return QCoreApplication::installTranslator(translator);
 }
+
+}  // namespace kivrel::configurator::gui

@@ -12,7 +12,9 @@
 
 #include "platform/qt/DialogWindow.h"
 
-CloseOnQuitSignal::CloseOnQuitSignal(DialogWindow& window)
+namespace kivrel::configurator::gui {
+
+CloseOnQuitSignal::CloseOnQuitSignal(platform::qt::DialogWindow& window)
     : m_window(window), m_windowLoopLevel(QThread::currentThread()->loopLevel() + 1) {
     if (pipe2(m_pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
         m_pipe = {-1, -1};
@@ -80,3 +82,5 @@ void CloseOnQuitSignal::CloseWindow() {
     }
     m_window.CloseForQuitSignal();
 }
+
+}  // namespace kivrel::configurator::gui

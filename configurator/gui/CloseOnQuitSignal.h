@@ -5,8 +5,11 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/qt/DialogWindow.h"
+
 class QSocketNotifier;
-class DialogWindow;
+
+namespace kivrel::configurator::gui {
 
 /// Turns a request to quit from outside (SIGTERM from the session or `kill`, SIGINT from Ctrl+C in a
 /// terminal) into an unattended close of the window, so the program saves its settings and stops
@@ -15,7 +18,7 @@ class DialogWindow;
 /// signals end the program at once.
 class CloseOnQuitSignal {
 public:
-    explicit CloseOnQuitSignal(DialogWindow& window);
+    explicit CloseOnQuitSignal(platform::qt::DialogWindow& window);
     ~CloseOnQuitSignal();
     CloseOnQuitSignal(const CloseOnQuitSignal&) = delete;
     CloseOnQuitSignal& operator=(const CloseOnQuitSignal&) = delete;
@@ -30,10 +33,12 @@ private:
 
     static inline std::atomic<int> s_writeFd{-1};
 
-    DialogWindow& m_window;
+    platform::qt::DialogWindow& m_window;
     const int m_windowLoopLevel;
     std::array<int, 2> m_pipe{-1, -1};
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::array<struct sigaction, kSignals.size()> m_previous{};
     bool m_retryPending = false;
 };
+
+}  // namespace kivrel::configurator::gui

@@ -7,15 +7,17 @@
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/RichEditLine.h"
 
+namespace kivrel::configurator::gui {
+
 namespace {
 
 const QColor kStatusBackground(230, 220, 240);
 
 }  // namespace
 
-ConfiguratorDialog::ConfiguratorDialog(const DialogTemplate& dialogTemplate, ConfiguratorLayout layout,
-                                       QWidget* parent)
-    : DialogWindow(dialogTemplate, parent),
+ConfiguratorDialog::ConfiguratorDialog(const platform::qt::DialogTemplate& dialogTemplate,
+                                       ConfiguratorLayout layout, QWidget* parent)
+    : platform::qt::DialogWindow(dialogTemplate, parent),
       m_layout(std::move(layout)),
       m_messagePoster(this,
                       [this](uint32_t message, std::vector<uint8_t> block) {
@@ -26,38 +28,43 @@ ConfiguratorDialog::ConfiguratorDialog(const DialogTemplate& dialogTemplate, Con
     setWindowIcon(ApplicationIcon(m_layout.icon));
     BindCustomControl(m_layout.progress, m_progress);
     SetToolTipSource(m_layout.errorCode, [this] {
-        return m_pWindowEvents != nullptr ? ToQString(m_pWindowEvents->ErrorTooltipText()) : QString();
+        return m_pWindowEvents != nullptr ? platform::qt::ToQString(m_pWindowEvents->ErrorTooltipText())
+                                          : QString();
     });
     EnableControls(m_layout.commandCtrls, false);
 }
 
-void ConfiguratorDialog::ShowStatusText(ColorRef color, const std::string& text) {
-    auto* status = ControlAs<RichEditLine>(m_layout.statusLine);
+void ConfiguratorDialog::ShowStatusText(platform::window::ColorRef color, const std::string& text) {
+    auto* status = ControlAs<platform::qt::RichEditLine>(m_layout.statusLine);
     status->SetBackgroundColor(kStatusBackground);
-    status->ReplaceText(ToQString(text), ToQColor(color));
+    status->ReplaceText(platform::qt::ToQString(text), platform::qt::ToQColor(color));
     status->setToolTip(QString());
 }
 
 void ConfiguratorDialog::ShowStatusToolTip(const std::string& text) {
-    ControlAs<RichEditLine>(m_layout.statusLine)->setToolTip(ToQString(text));
+    ControlAs<platform::qt::RichEditLine>(m_layout.statusLine)->setToolTip(platform::qt::ToQString(text));
 }
 
-void ConfiguratorDialog::ShowErrorCodeText(const std::string& text, ColorRef color) {
-    ControlAs<RichEditLine>(m_layout.errorCode)->ReplaceText(ToQString(text), ToQColor(color));
+void ConfiguratorDialog::ShowErrorCodeText(const std::string& text, platform::window::ColorRef color) {
+    ControlAs<platform::qt::RichEditLine>(m_layout.errorCode)
+        ->ReplaceText(platform::qt::ToQString(text), platform::qt::ToQColor(color));
 }
 
 void ConfiguratorDialog::EnableCommandCtrls(bool enable) { EnableControls(m_layout.commandCtrls, enable); }
 
-void ConfiguratorDialog::SetControlText(int id, const std::string& text) { SetTextOf(id, ToQString(text)); }
-
-std::string ConfiguratorDialog::ControlText(int id) const { return ToStdString(TextOf(id)); }
-
-bool ConfiguratorDialog::AskYesNo(const std::string& title, const std::string& question) {
-    return AskYesNoBox(ToQString(title), ToQString(question));
+void ConfiguratorDialog::SetControlText(int id, const std::string& text) {
+    SetTextOf(id, platform::qt::ToQString(text));
 }
 
-std::optional<std::filesystem::path> ConfiguratorDialog::AskFilePath(const FileRequest& request) {
-    return AskFileName(this, request);
+std::string ConfiguratorDialog::ControlText(int id) const { return platform::qt::ToStdString(TextOf(id)); }
+
+bool ConfiguratorDialog::AskYesNo(const std::string& title, const std::string& question) {
+    return AskYesNoBox(platform::qt::ToQString(title), platform::qt::ToQString(question));
+}
+
+std::optional<std::filesystem::path> ConfiguratorDialog::AskFilePath(
+    const platform::window::FileRequest& request) {
+    return platform::qt::AskFileName(this, request);
 }
 
 void ConfiguratorDialog::EnableControl(int id, bool enable) { EnableControls(std::span(&id, 1), enable); }
@@ -73,6 +80,8 @@ void ConfiguratorDialog::OnEnterKey() {
     if (m_pWindowEvents != nullptr) m_pWindowEvents->OnEnterKey();
 }
 
-void ConfiguratorDialog::OnWindowClosing(WindowCloseKind kind) {
+void ConfiguratorDialog::OnWindowClosing(configurator::core::WindowCloseKind kind) {
     if (m_pWindowEvents != nullptr) m_pWindowEvents->OnWindowClosing(kind);
 }
+
+}  // namespace kivrel::configurator::gui

@@ -13,6 +13,8 @@
 #include "platform/os/ThreadPriority.h"
 #include "platform/qt/SingleInstance.h"
 
+namespace kivrel::configurator::gui {
+
 /// The start of both programs: the command line first (--help and --version touch nothing), high
 /// priority, one copy per user (a second start brings the first window forward, says so on stderr
 /// and ends), Qt's Chinese texts, the settings file fixed in the folder that is current at start,
@@ -29,9 +31,9 @@ int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, A
     const std::filesystem::path paramPath =
         paramFile.isEmpty() ? std::filesystem::path()
                             : std::filesystem::absolute(paramFile.toLocal8Bit().toStdString());
-    platform::RaiseProcessPriority();
+    platform::os::RaiseProcessPriority();
     QApplication app(argc, argv);
-    SingleInstance instance(instanceName);
+    platform::qt::SingleInstance instance(instanceName);
     if (!instance.AcquireOrActivate()) {
         std::fprintf(stderr, "%s already runs; its window was brought forward.\n", qPrintable(programName));
         return 0;
@@ -42,8 +44,11 @@ int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, A
     QApplication::setWindowIcon(ApplicationIcon(icon));
     ConfiguratorWindow<Dialog, Engine> program(iniPath, std::forward<EngineArgs>(engineArgs)...);
     if (!paramPath.empty()) program.Logic().OpenParamFile(paramPath);
-    instance.SetActivationHandler([&program] { SingleInstance::BringToFront(program.Window()); });
+    instance.SetActivationHandler(
+        [&program] { platform::qt::SingleInstance::BringToFront(program.Window()); });
     CloseOnQuitSignal quitSignal(program.Window());
     program.Window().exec();
     return 0;
 }
+
+}  // namespace kivrel::configurator::gui

@@ -3,6 +3,8 @@
 #include <system_error>
 #include <utility>
 
+namespace kivrel::configurator::gui {
+
 /// Setting.ini in the folder that is current now. Taken once at start: a file dialog may change the
 /// current folder later, and the settings stay where they were.
 inline std::filesystem::path SettingsFileInCurrentFolder() {
@@ -41,3 +43,5 @@ private:
     Dialog m_dialog;
     Engine m_engine;  // after the dialog: stops its threads before the window goes
 };
+
+}  // namespace kivrel::configurator::gui

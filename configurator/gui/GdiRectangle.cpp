@@ -2,6 +2,8 @@
 
 #include <QPen>
 
+namespace kivrel::configurator::gui {
+
 void DrawGdiRectangle(QPainter& painter, const QRect& rect, const QColor& color) {
     if (rect.isEmpty()) {
         return;
@@ -20,3 +22,5 @@ void DrawGdiRectangle(QPainter& painter, const QRect& rect, const QColor& color)
     }
     painter.restore();
 }
+
+}  // namespace kivrel::configurator::gui

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <cstdio>
 
+namespace kivrel::configurator::gui {
+
 std::variant<ProgramStart, ProgramExit> ReadProgramCommandLine(int argc, char** argv,
                                                                const QString& programName,
                                                                const QString& fileKind) {
@@ -49,3 +51,5 @@ std::variant<ProgramStart, ProgramExit> ReadProgramCommandLine(int argc, char** 
     const QStringList files = parser.positionalArguments();
     return ProgramStart{files.isEmpty() ? QString() : files.front()};
 }
+
+}  // namespace kivrel::configurator::gui

@@ -3,6 +3,8 @@
 #include <optional>
 #include <variant>
 
+namespace kivrel::configurator::gui {
+
 // The command line of both programs, read before the application object, any window or any file:
 // --help and --version print and end, an unknown option is refused, and an optional parameter file
 // (a double-click on *.kvlm or *.kvlr) is opened once the window is up.
@@ -18,3 +20,5 @@ struct ProgramExit {
 std::variant<ProgramStart, ProgramExit> ReadProgramCommandLine(int argc, char** argv,
                                                                const QString& programName,
                                                                const QString& fileKind);
+
+}  // namespace kivrel::configurator::gui

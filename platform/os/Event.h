@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/os/WaitHandle.h"
 
+namespace kivrel::platform::os {
+
 // A manual-reset event: once set it stays signalled until Reset, so a thread that is told to stop
 // finds the request however late it looks.
 class Event : public WaitHandle {
@@ -25,3 +27,5 @@ public:
 private:
     int m_fd = -1;
 };
+
+}  // namespace kivrel::platform::os

@@ -5,6 +5,8 @@
 
 #include "platform/os/Event.h"
 
+namespace kivrel::platform::os {
+
 Event::~Event() { Close(); }
 
 bool Event::Create() {
@@ -28,3 +30,5 @@ void Event::Reset() {
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t taken = read(m_fd, &count, sizeof count);
 }
+
+}  // namespace kivrel::platform::os

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace platform {
+namespace kivrel::platform::os {
 
 std::string LowerFileExtension(const std::filesystem::path& path) {
     // Not path::extension(): it gives nothing for ".bgsf", which the user still means as a firmware file.
@@ -16,4 +16,4 @@ std::string LowerFileExtension(const std::filesystem::path& path) {
     return extension;
 }
 
-}  // namespace platform
+}  // namespace kivrel::platform::os

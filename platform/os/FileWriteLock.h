@@ -1,7 +1,7 @@
 #pragma once
 #include <filesystem>
 
-namespace platform {
+namespace kivrel::platform::os {
 
 // An advisory lock (flock) that keeps the read-modify-write of one file by other processes (or
 // threads) out while it is held, so that neither drops the other's change. It lives on a hidden
@@ -30,4 +30,4 @@ private:
     bool m_ownsLockFile = false;
 };
 
-}  // namespace platform
+}  // namespace kivrel::platform::os

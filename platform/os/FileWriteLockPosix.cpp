@@ -10,7 +10,8 @@
 #include "platform/os/FileWriteLock.h"
 #include "platform/os/WholeFile.h"
 
-namespace platform {
+namespace kivrel::platform::os {
+
 namespace {
 
 constexpr auto kLockWait = std::chrono::seconds(5);
@@ -82,4 +83,4 @@ void FileWriteLock::LockTargetItself() {
     m_fd = fd;
 }
 
-}  // namespace platform
+}  // namespace kivrel::platform::os

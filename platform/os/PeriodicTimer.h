@@ -4,6 +4,8 @@
 
 #include "platform/os/WaitHandle.h"
 
+namespace kivrel::platform::os {
+
 // A periodic timer on the monotonic clock, signalled while expirations are pending. Taking them
 // takes all at once: ticks that fell while the owner was busy merge into one.
 class PeriodicTimer : public WaitHandle {
@@ -29,3 +31,5 @@ public:
 private:
     int m_fd = -1;
 };
+
+}  // namespace kivrel::platform::os

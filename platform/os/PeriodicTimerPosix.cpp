@@ -3,6 +3,8 @@
 
 #include "platform/os/PeriodicTimer.h"
 
+namespace kivrel::platform::os {
+
 namespace {
 
 timespec ToTimespec(std::chrono::milliseconds period) {
@@ -40,3 +42,5 @@ uint64_t PeriodicTimer::TakeExpirations() {
     uint64_t expirations = 0;
     return read(m_fd, &expirations, sizeof expirations) == sizeof expirations ? expirations : 0;
 }
+
+}  // namespace kivrel::platform::os

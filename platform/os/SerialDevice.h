@@ -6,6 +6,8 @@
 
 #include "platform/os/WaitHandle.h"
 
+namespace kivrel::platform::os {
+
 enum class SerialParity { None, Even };
 
 // The line of a serial device: raw bytes, 8 data bits, 1 stop bit, no flow control of any kind.
@@ -58,3 +60,5 @@ public:
 private:
     std::atomic<int> m_fd{-1};  // read by IsOpen on any thread
 };
+
+}  // namespace kivrel::platform::os

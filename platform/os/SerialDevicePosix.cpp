@@ -10,6 +10,8 @@
 
 #include "platform/os/SerialDevice.h"
 
+namespace kivrel::platform::os {
+
 namespace {
 
 struct BaudEntry {
@@ -125,3 +127,5 @@ int SerialDevice::Close() {
     if (close(fd) == 0 || errno == EINTR) return 0;
     return errno;
 }
+
+}  // namespace kivrel::platform::os

@@ -5,7 +5,7 @@
 
 #include "platform/os/SystemErrorText.h"
 
-namespace platform {
+namespace kivrel::platform::os {
 
 std::string EnglishSystemErrorText(int error) {
     // The C locale's messages are English and never translated; made once, never freed.
@@ -14,4 +14,4 @@ std::string EnglishSystemErrorText(int error) {
     return strerror_l(error, english);
 }
 
-}  // namespace platform
+}  // namespace kivrel::platform::os

@@ -1,8 +1,9 @@
 #pragma once
 
+namespace kivrel::platform::os {
+
 // Time-critical priority for the link threads (sender, serial reader): a late tick or a late read
 // shows as a jerky link, so they ask for real-time scheduling and carry on quietly without it.
-namespace platform {
 
 enum class ThreadPriority {
     RealTime,  // SCHED_FIFO
@@ -20,4 +21,4 @@ void RaiseProcessPriority();
 /// The name of a priority for logs and measurements ("SCHED_FIFO", "raised nice", "normal").
 const char* ThreadPriorityName(ThreadPriority priority);
 
-}  // namespace platform
+}  // namespace kivrel::platform::os

@@ -7,7 +7,8 @@
 
 #include "platform/os/ThreadPriority.h"
 
-namespace platform {
+namespace kivrel::platform::os {
+
 namespace {
 
 // Above ordinary real-time work, below the kernel's interrupt threads (priority 50).
@@ -42,4 +43,4 @@ const char* ThreadPriorityName(ThreadPriority priority) {
     return "normal";
 }
 
-}  // namespace platform
+}  // namespace kivrel::platform::os

@@ -5,6 +5,8 @@
 
 #include "platform/os/WaitHandle.h"
 
+namespace kivrel::platform::os {
+
 int WaitForAny(std::initializer_list<const WaitHandle*> handles, std::chrono::milliseconds timeout) {
     std::vector<pollfd> waits;
     waits.reserve(handles.size());
@@ -23,3 +25,5 @@ int WaitForAny(std::initializer_list<const WaitHandle*> handles, std::chrono::mi
         }
     }
 }
+
+}  // namespace kivrel::platform::os

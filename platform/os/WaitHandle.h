@@ -2,6 +2,8 @@
 #include <chrono>
 #include <initializer_list>
 
+namespace kivrel::platform::os {
+
 // Something a thread can wait for, as a handle of the Windows platform was: an event, a periodic
 // timer, an open serial device. WaitForAny waits for several at once.
 class WaitHandle {
@@ -21,3 +23,5 @@ inline constexpr std::chrono::milliseconds kWaitForever{-1};
 /// lowest index among the signalled ones, so a stop event listed first wins over work; kWaitTimeout
 /// or kWaitFailed otherwise. An interrupted wait goes on waiting.
 int WaitForAny(std::initializer_list<const WaitHandle*> handles, std::chrono::milliseconds timeout);
+
+}  // namespace kivrel::platform::os

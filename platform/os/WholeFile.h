@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
+namespace kivrel::platform::os {
+
 // Whole-file reading and crash-safe replacement for small text files (settings, parameter files).
-namespace platform {
 
 enum class FileReadResult { Read, Missing, Failed };
 
@@ -31,4 +32,4 @@ std::filesystem::path FollowLinks(std::filesystem::path file);
 /// Callers serialise writes of one file (the temporaries of this process count as in use).
 bool ReplaceWholeFile(const std::filesystem::path& file, std::string_view bytes);
 
-}  // namespace platform
+}  // namespace kivrel::platform::os

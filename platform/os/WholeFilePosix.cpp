@@ -10,7 +10,8 @@
 
 #include "platform/os/WholeFile.h"
 
-namespace platform {
+namespace kivrel::platform::os {
+
 namespace {
 
 // Closes a descriptor on every path out of a function.
@@ -200,4 +201,4 @@ bool ReplaceWholeFile(const std::filesystem::path& file, std::string_view bytes)
     return true;
 }
 
-}  // namespace platform
+}  // namespace kivrel::platform::os

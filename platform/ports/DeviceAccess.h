@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace kivrel::platform::ports {
+
 // Who may open a device node, and why the current user may not: for the messages that explain a
 // refused port and for kivrel-ports.
 
@@ -38,3 +40,5 @@ std::string ModeText(mode_t mode);
 /// One line about why the current user may not open the device, e.g. "所有者 root, 组 dialout, 权限
 /// crw-rw----; 你不在组 dialout 中: ...".
 std::string DescribeDeviceAccess(const DeviceAccess& access);
+
+}  // namespace kivrel::platform::ports

@@ -8,6 +8,8 @@
 #include "configurator/core/DiagnosisTexts.h"
 #include "platform/ports/DeviceAccess.h"
 
+namespace kivrel::platform::ports {
+
 namespace {
 
 std::string UserName(uid_t uid) {
@@ -74,7 +76,7 @@ std::string ModeText(mode_t mode) {
 }
 
 std::string DescribeDeviceAccess(const DeviceAccess& access) {
-    using namespace diagnosis_text;
+    using namespace configurator::core::diagnosis_text;
     std::string text =
         kOwner + access.m_strOwner + kGroup + access.m_strGroup + kMode + ModeText(access.m_mode) + "; ";
     const bool groupMayUse = (access.m_mode & S_IRGRP) != 0 && (access.m_mode & S_IWGRP) != 0;
@@ -92,3 +94,5 @@ std::string DescribeDeviceAccess(const DeviceAccess& access) {
     }
     return text;
 }
+
+}  // namespace kivrel::platform::ports

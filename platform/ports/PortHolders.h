@@ -3,8 +3,12 @@
 #include <string>
 #include <vector>
 
+namespace kivrel::platform::ports {
+
 /// Any thread. The programs that have device open, as "name (pid N)", found through the fd links in
 /// proc (normally /proc). Processes whose descriptors the current user may not see (those of other
 /// users, such as ModemManager) are not listed.
 std::vector<std::string> ProgramsHoldingDevice(const std::string& device,
                                                const std::filesystem::path& proc = "/proc");
+
+}  // namespace kivrel::platform::ports

@@ -5,6 +5,8 @@
 
 #include "platform/ports/PortHolders.h"
 
+namespace kivrel::platform::ports {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,3 +47,5 @@ std::vector<std::string> ProgramsHoldingDevice(const std::string& device, const 
     }
     return holders;
 }
+
+}  // namespace kivrel::platform::ports

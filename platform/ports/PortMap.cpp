@@ -9,6 +9,8 @@
 #include "platform/profile/ProfileSnapshot.h"
 #include "platform/profile/TextToNumber.h"
 
+namespace kivrel::platform::ports {
+
 namespace {
 
 // "COM7" or "com7" gives 7; anything else (also COM0, COM07x, an overflow) gives 0.
@@ -29,9 +31,9 @@ int PortNumberOfSection(std::string_view section) {
 }  // namespace
 
 PortMap ReadPortMap(const std::filesystem::path& file) {
-    const platform::ProfileSnapshot profile(file);
+    const platform::profile::ProfileSnapshot profile(file);
     PortMap map;
-    map.m_bAutomatic = platform::DecimalToInt(profile.Value("Ports", "Automatic", "1")) != 0;
+    map.m_bAutomatic = platform::profile::DecimalToInt(profile.Value("Ports", "Automatic", "1")) != 0;
     for (const std::string& section : profile.SectionNames()) {
         PortMapEntry entry;
         entry.m_nPort = PortNumberOfSection(section);
@@ -41,10 +43,12 @@ PortMap ReadPortMap(const std::filesystem::path& file) {
         if (taken) continue;
         entry.m_strDevicePath = profile.Value(section, "device", "");
         if (entry.m_strDevicePath.empty()) continue;
-        entry.m_strVid = platform::NormalizeUsbId(profile.Value(section, "vid", ""));
-        entry.m_strPid = platform::NormalizeUsbId(profile.Value(section, "pid", ""));
+        entry.m_strVid = NormalizeUsbId(profile.Value(section, "vid", ""));
+        entry.m_strPid = NormalizeUsbId(profile.Value(section, "pid", ""));
         entry.m_strDeviceDesc = profile.Value(section, "description", "");
         map.m_ports.push_back(std::move(entry));
     }
     return map;
 }
+
+}  // namespace kivrel::platform::ports

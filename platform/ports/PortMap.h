@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace kivrel::platform::ports {
+
 // The port map file: COM numbers given to devices by hand (the simulator and the tests register
 // their pseudo-terminals there), in the profile format.
 //   [Ports]      Automatic=0 leaves out the devices found on the machine
@@ -25,3 +27,5 @@ struct PortMap {
 /// Sections that are not COM<n> with n >= 1, or that name no device, are left out; of two sections
 /// with the same number the first counts.
 PortMap ReadPortMap(const std::filesystem::path& file);
+
+}  // namespace kivrel::platform::ports

@@ -6,6 +6,8 @@
 #include "platform/ports/DeviceAccess.h"
 #include "platform/ports/UsbId.h"
 
+namespace kivrel::platform::ports {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -78,7 +80,7 @@ std::string FormatPortTable(const std::vector<PortTableRow>& rows, const std::st
         out.erase(out.find_last_not_of(' ') + 1);
         text += out + "\n";
     }
-    const std::string ids = platform::NormalizeUsbId(vid) + ":" + platform::NormalizeUsbId(pid);
+    const std::string ids = NormalizeUsbId(vid) + ":" + NormalizeUsbId(pid);
     const auto pick =
         std::find_if(rows.begin(), rows.end(), [](const PortTableRow& row) { return row.m_bPicked; });
     if (rows.empty()) text = "No serial ports.\n";
@@ -87,3 +89,5 @@ std::string FormatPortTable(const std::vector<PortTableRow>& rows, const std::st
                                      " (USB ids " + ids + ").\n";
     return text;
 }
+
+}  // namespace kivrel::platform::ports

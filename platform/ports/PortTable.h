@@ -5,6 +5,8 @@
 
 #include "platform/ports/SerialPortDiscovery.h"
 
+namespace kivrel::platform::ports {
+
 // The table that kivrel-ports prints: the COM ports the programs see, with what a user needs to
 // tell them apart and to know whether they can be opened.
 struct PortTableRow {
@@ -27,3 +29,5 @@ std::vector<PortTableRow> BuildPortTable(const std::vector<SerialInfo>& ports,
 /// that names the ids looked for and the pick (or that nothing matches).
 std::string FormatPortTable(const std::vector<PortTableRow>& rows, const std::string& vid,
                             const std::string& pid);
+
+}  // namespace kivrel::platform::ports

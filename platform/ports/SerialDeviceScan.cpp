@@ -11,6 +11,8 @@
 #include "platform/ports/UsbId.h"
 #include "platform/profile/TextToNumber.h"
 
+namespace kivrel::platform::ports {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,7 +36,7 @@ std::optional<Candidate> ParseName(const std::string& name) {
             return std::isdigit(static_cast<unsigned char>(c)) != 0;
         });
         if (digits.empty() || digits.size() > kMaxIndexDigits || !allDigits) continue;
-        return Candidate{kind, platform::DecimalToInt(digits), name};
+        return Candidate{kind, platform::profile::DecimalToInt(digits), name};
     }
     return std::nullopt;
 }
@@ -68,14 +70,14 @@ std::optional<FoundSerialDevice> Inspect(const Candidate& candidate, const Seria
     if (ec || !fs::exists(device / "driver", ec)) return std::nullopt;
     if (kKinds[candidate.kind] == "ttyS") {
         const std::string type = ReadAttribute(classDir / "type");
-        if (type.empty() || platform::DecimalToInt(type) == 0) return std::nullopt;
+        if (type.empty() || platform::profile::DecimalToInt(type) == 0) return std::nullopt;
     }
     FoundSerialDevice found;
     found.m_devicePath = roots.m_dev / candidate.name;
     found.m_strDeviceDesc = driver.filename().string();
     if (const auto usb = UsbDeviceOf(device, roots.m_sysfs)) {
-        found.m_strVid = platform::NormalizeUsbId(ReadAttribute(*usb / "idVendor"));
-        found.m_strPid = platform::NormalizeUsbId(ReadAttribute(*usb / "idProduct"));
+        found.m_strVid = NormalizeUsbId(ReadAttribute(*usb / "idVendor"));
+        found.m_strPid = NormalizeUsbId(ReadAttribute(*usb / "idProduct"));
         const std::string product = ReadAttribute(*usb / "product");
         if (!product.empty()) found.m_strDeviceDesc = product;
     }
@@ -99,3 +101,5 @@ std::vector<FoundSerialDevice> ScanSerialDevices(const SerialDeviceRoots& roots)
     }
     return devices;
 }
+
+}  // namespace kivrel::platform::ports

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace kivrel::platform::ports {
+
 // The serial devices present on the machine, found through sysfs without opening any of them.
 // The roots can be moved so that a test builds a fake tree in a temporary folder.
 struct SerialDeviceRoots {
@@ -22,3 +24,5 @@ struct FoundSerialDevice {
 /// driver is bound and its UART type (sysfs "type") is not 0 (unknown): the kernel creates phantom
 /// ttyS nodes for ports that are not there.
 std::vector<FoundSerialDevice> ScanSerialDevices(const SerialDeviceRoots& roots);
+
+}  // namespace kivrel::platform::ports

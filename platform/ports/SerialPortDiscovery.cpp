@@ -8,6 +8,8 @@
 #include "platform/ports/SerialPortList.h"
 #include "platform/profile/TextToNumber.h"
 
+namespace kivrel::platform::ports {
+
 namespace {
 
 std::string Environment(const char* name) {
@@ -58,7 +60,7 @@ std::vector<std::string> ComPortNamesSorted() {
 
 int ComNumberFromName(const std::string& name) {
     if (name.size() < 4) return 0;
-    return platform::DecimalToInt(std::string_view(name).substr(3));
+    return platform::profile::DecimalToInt(std::string_view(name).substr(3));
 }
 
 std::string PortMapPath() {
@@ -71,3 +73,5 @@ std::string PortMapPath() {
     if (!home.empty()) return home + "/.config/kivrel/ports.ini";
     return {};
 }
+
+}  // namespace kivrel::platform::ports

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+namespace kivrel::platform::ports {
+
 // Serial ports as the programs see them: COM numbers mapped to devices by the port map file
 // (KIVREL_PORT_MAP, else $XDG_CONFIG_HOME/kivrel/ports.ini) and by automatic entries for the
 // ttyS/ttyUSB/ttyACM devices present.
@@ -33,3 +35,5 @@ int ComNumberFromName(const std::string& name);
 
 /// The path of the port map file that the programs and the simulator share.
 std::string PortMapPath();
+
+}  // namespace kivrel::platform::ports

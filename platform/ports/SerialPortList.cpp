@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+namespace kivrel::platform::ports {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,3 +61,5 @@ std::vector<SerialInfo> ListSerialPorts(const fs::path& mapFile, const SerialDev
     return BuildSerialPortList(
         map, map.m_bAutomatic ? ScanSerialDevices(roots) : std::vector<FoundSerialDevice>{});
 }
+
+}  // namespace kivrel::platform::ports

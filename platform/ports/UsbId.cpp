@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace platform {
+namespace kivrel::platform::ports {
 
 std::string NormalizeUsbId(std::string_view text) {
     const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
@@ -18,4 +18,4 @@ std::string NormalizeUsbId(std::string_view text) {
     return id;
 }
 
-}  // namespace platform
+}  // namespace kivrel::platform::ports

@@ -7,7 +7,8 @@
 #include "platform/profile/ProfileDocument.h"
 #include "platform/profile/ProfileSnapshot.h"
 
-namespace platform {
+namespace kivrel::platform::profile {
+
 namespace {
 
 // Read-modify-write of a file must not interleave between threads, or one write would be lost.
@@ -23,15 +24,15 @@ std::mutex& WriteMutex() {
 template <class Edit>
 bool RewriteFile(const std::filesystem::path& file, bool createIfMissing, Edit&& edit) {
     std::lock_guard lock(WriteMutex());
-    const FileWriteLock fileLock(file);
+    const platform::os::FileWriteLock fileLock(file);
     if (!fileLock.Held()) return false;
     std::string bytes;
-    const FileReadResult read = ReadWholeFile(file, bytes);
-    if (read == FileReadResult::Failed) return false;
-    if (read == FileReadResult::Missing && !createIfMissing) return true;
+    const platform::os::FileReadResult read = platform::os::ReadWholeFile(file, bytes);
+    if (read == platform::os::FileReadResult::Failed) return false;
+    if (read == platform::os::FileReadResult::Missing && !createIfMissing) return true;
     ProfileDocument document(bytes);
     if (!edit(document)) return true;
-    return ReplaceWholeFile(file, document.Bytes());
+    return platform::os::ReplaceWholeFile(file, document.Bytes());
 }
 
 }  // namespace
@@ -84,4 +85,4 @@ bool DeletePrivateProfileSection(std::string_view section, const std::filesystem
                        [&](ProfileDocument& document) { return document.RemoveSection(section); });
 }
 
-}  // namespace platform
+}  // namespace kivrel::platform::profile

@@ -6,11 +6,12 @@
 #include <utility>
 #include <vector>
 
+namespace kivrel::platform::profile {
+
 // Stand-ins for the private-profile (INI) calls: section and key names match without regard
 // to case and surrounding white space, values come back trimmed and cut to 259 characters.
 // A file that is not a regular file, or is far too large (see ReadWholeFile), reads as missing and
 // is never written. A loader that wants many values reads the file once through ProfileSnapshot.
-namespace platform {
 
 constexpr size_t kProfileValueMax = 259;
 
@@ -55,4 +56,4 @@ std::vector<std::string> GetPrivateProfileSectionNames(const std::filesystem::pa
 /// simulator unregisters its port this way). False when the file could not be written.
 bool DeletePrivateProfileSection(std::string_view section, const std::filesystem::path& file);
 
-}  // namespace platform
+}  // namespace kivrel::platform::profile

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace kivrel::platform::profile {
+
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -172,4 +173,4 @@ std::string ProfileDocument::Bytes() const {
     return bytes;
 }
 
-}  // namespace platform
+}  // namespace kivrel::platform::profile

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace kivrel::platform::profile {
 
 /// Text without the white space around it (space, tab, CR, LF, VT, FF).
 std::string_view TrimProfileBlanks(std::string_view text);
@@ -57,4 +57,4 @@ private:
     std::vector<Line> m_lines;
 };
 
-}  // namespace platform
+}  // namespace kivrel::platform::profile

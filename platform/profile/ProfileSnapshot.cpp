@@ -5,7 +5,8 @@
 #include "platform/os/WholeFile.h"
 #include "platform/profile/Profile.h"
 
-namespace platform {
+namespace kivrel::platform::profile {
+
 namespace {
 
 // Length of the UTF-8 sequence starting at text[i] and the UTF-16 units it stands for; a byte that
@@ -53,7 +54,7 @@ std::string DefaultValue(std::string_view def) {
 
 std::string ReadBytes(const std::filesystem::path& file, bool& readable) {
     std::string bytes;
-    readable = ReadWholeFile(file, bytes) == FileReadResult::Read;
+    readable = platform::os::ReadWholeFile(file, bytes) == platform::os::FileReadResult::Read;
     if (!readable) bytes.clear();
     return bytes;
 }
@@ -79,4 +80,4 @@ std::vector<std::string> ProfileSnapshot::Values(std::string_view section,
     return values;
 }
 
-}  // namespace platform
+}  // namespace kivrel::platform::profile

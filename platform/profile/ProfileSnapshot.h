@@ -6,7 +6,7 @@
 
 #include "platform/profile/ProfileDocument.h"
 
-namespace platform {
+namespace kivrel::platform::profile {
 
 // One reading of an INI file for a loader that wants many of its values: every look-up answers
 // exactly as the profile call of the same name would, without reading the file again.
@@ -30,4 +30,4 @@ private:
     ProfileDocument m_document;
 };
 
-}  // namespace platform
+}  // namespace kivrel::platform::profile

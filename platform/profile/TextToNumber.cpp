@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-namespace platform {
+namespace kivrel::platform::profile {
+
 namespace {
 
 bool IsLeadingSpace(char c) {
@@ -52,4 +53,4 @@ uint32_t HexToUInt(std::string_view text) {
     return static_cast<uint32_t>(std::min(value, kMax));
 }
 
-}  // namespace platform
+}  // namespace kivrel::platform::profile

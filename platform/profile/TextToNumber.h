@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <string_view>
 
+namespace kivrel::platform::profile {
+
 // The text-to-number rules of settings and parameter files.
-namespace platform {
 
 /// Leading white space, an optional sign, then decimal digits up to the first other character;
 /// no digits give 0. Values beyond 32 bits saturate at INT32_MIN / INT32_MAX.
@@ -13,4 +14,4 @@ int32_t DecimalToInt(std::string_view text);
 /// first other character; no digits give 0. Values beyond 32 bits saturate at 0xFFFFFFFF.
 uint32_t HexToUInt(std::string_view text);
 
-}  // namespace platform
+}  // namespace kivrel::platform::profile

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace kivrel::platform::qt {
+
 QFont DialogFont(const std::string& family, int pointSize) {
     QFont font;
     // The CJK face comes last: Latin text keeps the monospace look, Chinese glyphs come from it.
@@ -13,3 +15,5 @@ QFont DialogFont(const std::string& family, int pointSize) {
     font.setWeight(QFont::Normal);
     return font;
 }
+
+}  // namespace kivrel::platform::qt

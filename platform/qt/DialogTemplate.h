@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+namespace kivrel::platform::qt {
+
 // A dialog described as data, the way a resource template describes it: every control with its
 // id, kind, text or items, and its place in dialog units.
 
@@ -54,3 +56,5 @@ struct DialogTemplate {
     int fontPointSize = 0;
     std::vector<ControlTemplate> controls;  // creation and tab order
 };
+
+}  // namespace kivrel::platform::qt

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace kivrel::platform::qt {
+
 DialogBaseUnits BaseUnitsOf(const QFont& font) {
     const QFontMetrics metrics(font);
     const int letters =
@@ -23,3 +25,5 @@ QRect DialogToPixels(const DialogRect& rect, const DialogBaseUnits& units) {
     return {MulDivRound(rect.x, units.cx, 4), MulDivRound(rect.y, units.cy, 8),
             MulDivRound(rect.cx, units.cx, 4), MulDivRound(rect.cy, units.cy, 8)};
 }
+
+}  // namespace kivrel::platform::qt

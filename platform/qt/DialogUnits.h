@@ -4,6 +4,8 @@
 
 #include "platform/qt/DialogTemplate.h"
 
+namespace kivrel::platform::qt {
+
 // Dialog units to pixels, computed from the dialog font the way the Windows dialog manager does:
 // one horizontal unit is a quarter of the average character width, one vertical unit an eighth of
 // the character height.
@@ -22,3 +24,5 @@ int MulDivRound(int a, int b, int c);
 
 /// A rectangle in dialog units as pixels.
 QRect DialogToPixels(const DialogRect& rect, const DialogBaseUnits& units);
+
+}  // namespace kivrel::platform::qt

@@ -20,6 +20,8 @@
 #include "platform/qt/RichEditLine.h"
 #include "platform/qt/ValueBox.h"
 
+namespace kivrel::platform::qt {
+
 namespace {
 
 QStringList ToQStringList(const std::vector<std::string>& items) {
@@ -389,7 +391,7 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void DialogWindow::FinishOnce(WindowCloseKind kind) {
+void DialogWindow::FinishOnce(configurator::core::WindowCloseKind kind) {
     if (m_finished) {
         return;
     }
@@ -404,12 +406,13 @@ void DialogWindow::CloseForQuitSignal() {
 }
 
 void DialogWindow::reject() {
-    FinishOnce(WindowCloseKind::Escape);
+    FinishOnce(configurator::core::WindowCloseKind::Escape);
     QDialog::reject();
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event) {
-    FinishOnce(m_closeForQuitSignal ? WindowCloseKind::QuitSignal : WindowCloseKind::CloseBox);
+    FinishOnce(m_closeForQuitSignal ? configurator::core::WindowCloseKind::QuitSignal
+                                    : configurator::core::WindowCloseKind::CloseBox);
     QDialog::closeEvent(event);  // ends the dialog through reject(), which finds the close done
 }
 
@@ -427,3 +430,5 @@ void DialogWindow::showEvent(QShowEvent* event) {
         }
     }
 }
+
+}  // namespace kivrel::platform::qt

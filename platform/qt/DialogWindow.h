@@ -13,6 +13,8 @@
 #include "platform/qt/MultiLineToolTip.h"
 #include "platform/window/OwnerWindow.h"
 
+namespace kivrel::platform::qt {
+
 // What a control tells its dialog; only user actions notify, never a change made by the program.
 enum class ControlNotification {
     Clicked,           // push button or check box
@@ -24,7 +26,7 @@ enum class ControlNotification {
 // of the dialog font. It keeps the keyboard rules of a configuration dialog: Enter anywhere goes to
 // OnEnterKey and never presses a button, Escape closes without saving, the close box closes with
 // saving, a quit signal closes unattended; each close reaches OnWindowClosing exactly once.
-class DialogWindow : public QDialog, public IOwnerWindow {
+class DialogWindow : public QDialog, public platform::window::IOwnerWindow {
 public:
     explicit DialogWindow(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
     ~DialogWindow() override;
@@ -75,7 +77,7 @@ protected:
     virtual void OnControlNotify(int id, ControlNotification code) = 0;
     virtual void OnEnterKey() = 0;
     /// Once per window, whichever way it closes.
-    virtual void OnWindowClosing(WindowCloseKind kind) = 0;
+    virtual void OnWindowClosing(configurator::core::WindowCloseKind kind) = 0;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
@@ -86,7 +88,7 @@ private:
     QWidget* CreateControl(const ControlTemplate& control);
     unsigned StyleOf(int id) const;
     void ConnectNotifications(const ControlTemplate& control, QWidget* widget);
-    void FinishOnce(WindowCloseKind kind);
+    void FinishOnce(configurator::core::WindowCloseKind kind);
     void ShowCriticalBox(const QString& caption, const QString& text);
 
     DialogBaseUnits m_units;
@@ -98,3 +100,5 @@ private:
     bool m_finished = false;
     bool m_closeForQuitSignal = false;
 };
+
+}  // namespace kivrel::platform::qt

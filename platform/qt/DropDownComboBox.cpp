@@ -4,6 +4,8 @@
 
 #include "platform/qt/EmptyDropList.h"
 
+namespace kivrel::platform::qt {
+
 DropDownComboBox::DropDownComboBox(QWidget* parent)
     : QComboBox(parent), m_emptyList(new EmptyDropList(this)) {}
 
@@ -43,3 +45,5 @@ void DropDownComboBox::wheelEvent(QWheelEvent* event) {
     }
     QComboBox::wheelEvent(event);
 }
+
+}  // namespace kivrel::platform::qt

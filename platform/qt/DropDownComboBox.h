@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <functional>
 
+namespace kivrel::platform::qt {
+
 class EmptyDropList;
 
 // A combo box that tells its owner when its list is about to drop down, before the list is shown,
@@ -27,3 +29,5 @@ private:
     std::function<void()> m_onDropDown;
     EmptyDropList* m_emptyList;
 };
+
+}  // namespace kivrel::platform::qt

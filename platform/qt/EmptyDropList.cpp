@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+namespace kivrel::platform::qt {
+
 EmptyDropList::EmptyDropList(QWidget* parent) : QFrame(parent, Qt::Popup) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setAutoFillBackground(true);
@@ -25,3 +27,5 @@ void EmptyDropList::keyPressEvent(QKeyEvent* event) {
     // Every other key goes nowhere while the list is open, as in an open list with no entries.
     event->accept();
 }
+
+}  // namespace kivrel::platform::qt

@@ -1,6 +1,8 @@
 #pragma once
 #include <QFrame>
 
+namespace kivrel::platform::qt {
+
 // The list an empty combo box drops down: a blank popup one row high under the box. Like any
 // dropped-down list it takes the keys while open; Escape, Enter, F4 or Alt+Up close only the list.
 class EmptyDropList : public QFrame {
@@ -13,3 +15,5 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+}  // namespace kivrel::platform::qt

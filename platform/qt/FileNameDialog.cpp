@@ -5,6 +5,8 @@
 
 #include "platform/qt/QtConversions.h"
 
+namespace kivrel::platform::qt {
+
 QStringList NameFiltersOf(const std::string& filter) {
     const QStringList parts = ToQString(filter).split(QLatin1Char('|'));
     QStringList filters;
@@ -20,9 +22,10 @@ QStringList NameFiltersOf(const std::string& filter) {
     return filters;
 }
 
-std::optional<std::filesystem::path> AskFileName(QWidget* owner, const FileRequest& request) {
+std::optional<std::filesystem::path> AskFileName(QWidget* owner,
+                                                 const platform::window::FileRequest& request) {
     QFileDialog dialog(owner);
-    const bool open = request.mode == FileDialogMode::Open;
+    const bool open = request.mode == platform::window::FileDialogMode::Open;
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(NameFiltersOf(request.filter));
@@ -35,3 +38,5 @@ std::optional<std::filesystem::path> AskFileName(QWidget* owner, const FileReque
     // The file system's own encoding, so that any name the dialog offers can be opened again.
     return std::filesystem::path(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
 }
+
+}  // namespace kivrel::platform::qt

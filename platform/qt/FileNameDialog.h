@@ -8,11 +8,16 @@
 
 class QWidget;
 
+namespace kivrel::platform::qt {
+
 /// Modal file dialog owned by owner: the chosen full path, or nothing when cancelled. The
 /// process's current directory is left as it was.
-std::optional<std::filesystem::path> AskFileName(QWidget* owner, const FileRequest& request);
+std::optional<std::filesystem::path> AskFileName(QWidget* owner,
+                                                 const platform::window::FileRequest& request);
 
 /// The dialog's name filters for a filter in the platform's form: "Firmware File(*.bgsf;*.bmcf)|
 /// *.bgsf;*.bmcf||" gives "Firmware File(*.bgsf *.bmcf)"; a description without patterns of its
 /// own gets them appended.
 QStringList NameFiltersOf(const std::string& filter);
+
+}  // namespace kivrel::platform::qt

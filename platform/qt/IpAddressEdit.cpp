@@ -9,6 +9,8 @@
 #include <QRegularExpressionValidator>
 #include <algorithm>
 
+namespace kivrel::platform::qt {
+
 namespace {
 constexpr int kOctetMax = 255;
 }
@@ -150,3 +152,5 @@ bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
     }
     return QFrame::eventFilter(watched, event);
 }
+
+}  // namespace kivrel::platform::qt

@@ -5,6 +5,8 @@
 
 class QLineEdit;
 
+namespace kivrel::platform::qt {
+
 // The IP-address control: four octet fields 0-255 in one sunken box. It starts blank; a blank
 // field counts as 0 when the address is read. The box is one tab stop (its first field).
 class IpAddressEdit : public QFrame {
@@ -34,3 +36,5 @@ private:
 
     std::array<QLineEdit*, 4> m_fields{};
 };
+
+}  // namespace kivrel::platform::qt

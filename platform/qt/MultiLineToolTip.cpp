@@ -6,6 +6,8 @@
 
 #include "platform/qt/QtConversions.h"
 
+namespace kivrel::platform::qt {
+
 namespace {
 constexpr int kShowMilliseconds = 10000;
 const QPoint kOffsetFromCursor(2, 16);
@@ -49,3 +51,5 @@ void MultiLineToolTip::HideText() {
     m_hideTimer.stop();
     hide();
 }
+
+}  // namespace kivrel::platform::qt

@@ -2,6 +2,8 @@
 #include <QLabel>
 #include <QTimer>
 
+namespace kivrel::platform::qt {
+
 // A tooltip that keeps the line breaks of its text ("\r\n" or "\n") and wraps only lines wider
 // than 1000 pixels. Text is always plain: nothing in it is read as markup.
 class MultiLineToolTip : public QLabel {
@@ -17,3 +19,5 @@ public:
 private:
     QTimer m_hideTimer;
 };
+
+}  // namespace kivrel::platform::qt

@@ -5,9 +5,11 @@
 
 #include "platform/window/ColorRef.h"
 
+namespace kivrel::platform::qt {
+
 // Crossings between the core's types (UTF-8 strings, 0x00BBGGRR colours) and Qt's.
 
-inline QColor ToQColor(ColorRef color) {
+inline QColor ToQColor(platform::window::ColorRef color) {
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                   static_cast<int>((color >> 16) & 0xFF));
 }
@@ -25,3 +27,5 @@ inline QString WithQtLineBreaks(QString text) {
 inline QString WithWindowsLineBreaks(QString text) {
     return WithQtLineBreaks(std::move(text)).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
+
+}  // namespace kivrel::platform::qt

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace kivrel::platform::qt {
+
 QtMessagePoster::QtMessagePoster(QObject* receiver, Deliver deliver)
     : m_receiver(receiver), m_deliver(std::move(deliver)) {}
 
@@ -12,3 +14,5 @@ void QtMessagePoster::PostMessage(uint32_t message, std::vector<uint8_t> block) 
         [this, message, block = std::move(block)]() mutable { m_deliver(message, std::move(block)); },
         Qt::QueuedConnection);
 }
+
+}  // namespace kivrel::platform::qt

@@ -4,6 +4,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+namespace kivrel::platform::qt {
+
 RichEditLine::RichEditLine(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -52,3 +54,5 @@ void RichEditLine::SetBackgroundColor(const QColor& color) {
 }
 
 QColor RichEditLine::BackgroundColor() const { return palette().color(QPalette::Base); }
+
+}  // namespace kivrel::platform::qt

@@ -2,6 +2,8 @@
 #include <QColor>
 #include <QTextEdit>
 
+namespace kivrel::platform::qt {
+
 // The one-line rich edit: coloured text in a sunken box, scrolled sideways when longer than the
 // box, never wrapped.
 class RichEditLine : public QTextEdit {
@@ -18,3 +20,5 @@ private:
     /// True when the content is text, every character of it in color.
     bool Shows(const QString& text, const QColor& color) const;
 };
+
+}  // namespace kivrel::platform::qt

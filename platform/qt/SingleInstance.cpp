@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QWidget>
 
+namespace kivrel::platform::qt {
+
 namespace {
 
 constexpr char kActivateRequest[] = "activate\n";
@@ -148,3 +150,5 @@ void SingleInstance::AskFirstCopyToActivate(const QString& serverPath) {
     socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
     socket.disconnectFromServer();
 }
+
+}  // namespace kivrel::platform::qt

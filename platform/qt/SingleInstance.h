@@ -7,6 +7,8 @@ class QLocalServer;
 class QLockFile;
 class QWidget;
 
+namespace kivrel::platform::qt {
+
 // Keeps one running copy of a program per user and session (told apart by the display, X or
 // Wayland, the program shows on). The first copy holds a lock file and listens on a local socket,
 // both in the user's runtime folder and named after user and display; a later copy finds the lock
@@ -45,3 +47,5 @@ private:
     std::unique_ptr<QLocalServer> m_server;
     std::function<void()> m_onActivate;
 };
+
+}  // namespace kivrel::platform::qt

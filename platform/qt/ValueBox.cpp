@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <algorithm>
 
+namespace kivrel::platform::qt {
+
 namespace {
 
 bool IsPrintableAscii(const QString& text) {
@@ -106,3 +108,5 @@ bool ValueBox::DrawAsFixedPitchLine(QPainter& painter, const QRect& rect) {
     painter.restore();
     return true;
 }
+
+}  // namespace kivrel::platform::qt

@@ -3,6 +3,8 @@
 #include <QRawFont>
 #include <QString>
 
+namespace kivrel::platform::qt {
+
 // The read-only value of a dialog: text left aligned and vertically centred in a 1-pixel sunken
 // panel, drawn as a framed label draws it. Live status values change dozens of times a second, so
 // it is cheap to repaint: it paints every pixel of its own, the dialog's background included, so a
@@ -34,3 +36,5 @@ private:
     int m_indent = 0;  // from the frame to the text, as a framed label has it
     QRawFont m_face;   // the first face of the font when it has fixed pitch, else invalid
 };
+
+}  // namespace kivrel::platform::qt

@@ -4,6 +4,8 @@
 
 #include "platform/usb/LibUsbDeviceNotices.h"
 
+namespace kivrel::platform::usb {
+
 namespace {
 
 libusb_context* Native(UsbContext* context) { return reinterpret_cast<libusb_context*>(context); }
@@ -88,3 +90,5 @@ private:
 }  // namespace
 
 std::unique_ptr<UsbBackend> MakeLibUsbBackend() { return std::make_unique<LibUsbBackend>(); }
+
+}  // namespace kivrel::platform::usb

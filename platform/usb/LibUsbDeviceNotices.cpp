@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+namespace kivrel::platform::usb {
+
 namespace {
 
 // How long one round of event handling waits before it looks at the stop flag again; Stop also
@@ -64,3 +66,5 @@ void LibUsbDeviceNotices::Run() {
         libusb_handle_events_timeout_completed(Native(m_context), &round, nullptr);
     }
 }
+
+}  // namespace kivrel::platform::usb

@@ -4,6 +4,8 @@
 
 #include "platform/usb/UsbBackend.h"
 
+namespace kivrel::platform::usb {
+
 // USB arrival and removal notices from libusb's hotplug support, in a libusb context of their
 // own with a thread that handles its events: what the system's device notices were to the window.
 class LibUsbDeviceNotices {
@@ -31,3 +33,5 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
+
+}  // namespace kivrel::platform::usb

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+namespace kivrel::platform::usb {
+
 // The few libusb-1.0 calls the gamepad viewer makes, behind an interface so that the viewer's
 // open, close and thread handshakes can be tested without a device. The libusb back end
 // (LibUsbBackend.h) is the only code that sees libusb itself.
@@ -63,3 +65,5 @@ public:
     /// Returns when no onEvent runs any more and none will.
     virtual void StopDeviceNotices() = 0;
 };
+
+}  // namespace kivrel::platform::usb

@@ -1,5 +1,7 @@
 #include "platform/window/DeviceNotice.h"
 
+namespace kivrel::platform::window {
+
 namespace {
 
 void PutUint32(std::vector<uint8_t>& block, uint32_t value) {
@@ -25,3 +27,5 @@ std::optional<DeviceNotice> ReadDeviceNotice(const std::vector<uint8_t>& block) 
     if (block.size() != 8) return std::nullopt;
     return DeviceNotice{GetUint32(block, 0), GetUint32(block, 4)};
 }
+
+}  // namespace kivrel::platform::window

@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+namespace kivrel::platform::window {
+
 // A USB device arrival or removal as the window receives it (WM_DEVICECHANGE): the event code
 // and the type of device the notice is about, carried in the posted block.
 inline constexpr uint32_t DBT_DEVICEARRIVAL = 0x8000;
@@ -19,3 +21,5 @@ struct DeviceNotice {
 std::vector<uint8_t> DeviceNoticeBlock(const DeviceNotice& notice);
 /// Nothing when the block is not 8 bytes long.
 std::optional<DeviceNotice> ReadDeviceNotice(const std::vector<uint8_t>& block);
+
+}  // namespace kivrel::platform::window

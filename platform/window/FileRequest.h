@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace kivrel::platform::window {
+
 enum class FileDialogMode {
     Open,  // the chosen file must exist
     Save,  // asks before an existing file is overwritten
@@ -16,3 +18,5 @@ struct FileRequest {
     std::string defaultExt;
     std::string initialName;
 };
+
+}  // namespace kivrel::platform::window

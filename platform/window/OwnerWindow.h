@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace kivrel::platform::window {
+
 // What the serial port, the sender and the close sequence need of the window that owns them.
 class IOwnerWindow {
 public:
@@ -14,3 +16,5 @@ public:
     /// returns when the user has closed it.
     virtual void ShowErrorBox(const std::string& caption, const std::string& text) = 0;
 };
+
+}  // namespace kivrel::platform::window

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace kivrel::platform::window {
+
 void QueuedMessagePoster::PostMessage(uint32_t message, std::vector<uint8_t> block) {
     {
         std::lock_guard lock(m_mutex);
@@ -27,3 +29,5 @@ std::optional<PostedMessage> QueuedMessagePoster::TakeLocked() {
     m_messages.pop_front();
     return message;
 }
+
+}  // namespace kivrel::platform::window

@@ -9,6 +9,8 @@
 
 #include "platform/window/MessagePoster.h"
 
+namespace kivrel::platform::window {
+
 struct PostedMessage {
     uint32_t message = 0;
     std::vector<uint8_t> block;
@@ -34,3 +36,5 @@ private:
     std::condition_variable m_posted;
     std::deque<PostedMessage> m_messages;
 };
+
+}  // namespace kivrel::platform::window

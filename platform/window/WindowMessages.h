@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace kivrel::platform::window {
+
 // The window messages that workers post to the window thread with an owned block.
 inline constexpr uint32_t WM_USER = 0x0400;
 /// One complete reply frame, from the serial reader thread.
@@ -11,3 +13,5 @@ inline constexpr uint32_t WM_GAMEPAD_DATA = WM_USER + 2;
 inline constexpr uint32_t WM_DEVICECHANGE = 0x0219;
 /// A status record of the upgrade library: code at byte 0, percentage at byte 24.
 inline constexpr uint32_t WM_IAP_STATUS = WM_USER + 100;
+
+}  // namespace kivrel::platform::window

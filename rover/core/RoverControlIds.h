@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 
+namespace kivrel::rover::core {
+
 // Control ids of the rover configurator's window.
 namespace rover_id {
 
@@ -25,3 +27,5 @@ constexpr int kPortList = 1268;
 constexpr std::array<int, 5> kCommandCtrls = {kResetParams, kResetVideo, kRadioType, kSelfIp, kDestIp};
 
 }  // namespace rover_id
+
+}  // namespace kivrel::rover::core

@@ -10,6 +10,8 @@
 #include "rover/core/RoverTexts.h"
 #include "upgrade/IapStatusRecord.h"
 
+namespace kivrel::rover::core {
+
 namespace {
 
 // Gives the rover time to let go of the port before the library opens it.
@@ -18,29 +20,31 @@ constexpr std::chrono::milliseconds kEnterUpgradeWait{100};
 struct EndReport {
     int32_t code;
     const char* text;
-    ColorRef color;
+    platform::window::ColorRef color;
 };
 
 constexpr EndReport kEndReports[] = {
-    {iap::kStatusPortOpenFailed, rover_text::kPortOpenFailed, kColorRed},
-    {iap::kStatusSucceeded, rover_text::kUpgradeDone, kColorBlack},
-    {iap::kStatusWrongDevice, rover_text::kWrongDevice, kColorRed},
-    {iap::kStatusStepFailed, rover_text::kUpgradeStepFailed, kColorRed},
+    {upgrade::iap::kStatusPortOpenFailed, rover_text::kPortOpenFailed, platform::window::kColorRed},
+    {upgrade::iap::kStatusSucceeded, rover_text::kUpgradeDone, platform::window::kColorBlack},
+    {upgrade::iap::kStatusWrongDevice, rover_text::kWrongDevice, platform::window::kColorRed},
+    {upgrade::iap::kStatusStepFailed, rover_text::kUpgradeStepFailed, platform::window::kColorRed},
 };
 
 }  // namespace
 
-RoverFirmwareUpgrade::RoverFirmwareUpgrade(IConfiguratorView& view, IRoverUpgradeLink& link)
+RoverFirmwareUpgrade::RoverFirmwareUpgrade(configurator::core::IConfiguratorView& view,
+                                           IRoverUpgradeLink& link)
     : m_view(view), m_link(link) {}
 
-void RoverFirmwareUpgrade::Init(IMessagePoster* poster) { m_iapLib.Init(poster); }
+void RoverFirmwareUpgrade::Init(platform::window::IMessagePoster* poster) { m_iapLib.Init(poster); }
 
 void RoverFirmwareUpgrade::OnBnClickedOpenFirmware() {
-    const std::optional<std::filesystem::path> path = m_view.AskFilePath(
-        {FileDialogMode::Open, rover_text::kFirmwareFileFilter, rover_text::kFirmwareFileDefaultExt, ""});
+    const std::optional<std::filesystem::path> path =
+        m_view.AskFilePath({platform::window::FileDialogMode::Open, rover_text::kFirmwareFileFilter,
+                            rover_text::kFirmwareFileDefaultExt, ""});
     if (!path) return;
     m_strFirmwarePath = path->string();
-    m_view.ShowStatusText(kColorBlack, rover_text::kFirmwareOpened);
+    m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kFirmwareOpened);
     m_view.EnableControl(rover_id::kStartUpgrade, true);
 }
 
@@ -52,14 +56,14 @@ void RoverFirmwareUpgrade::OnBnClickedStartUpgrade() {
     // No end report follows a stop: the window turns back itself and stays disconnected.
     m_iapLib.Stop();
     m_bStopped = true;
-    m_view.ShowStatusText(kColorBlack, "");
+    m_view.ShowStatusText(platform::window::kColorBlack, "");
     m_view.SetControlText(rover_id::kStartUpgrade, rover_text::kStartUpgrade);
 }
 
 void RoverFirmwareUpgrade::StartUpgrade() {
     BackUpParams();
     m_link.CloseLinkForUpgrade();
-    m_view.ShowStatusText(kColorBlack, rover_text::kEnteringUpgrade);
+    m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kEnteringUpgrade);
     std::this_thread::sleep_for(kEnterUpgradeWait);
     if (m_view.ProgressPercent() != 0) m_view.SetProgressPercent(0);
     m_bStopped = false;
@@ -71,15 +75,16 @@ void RoverFirmwareUpgrade::StartUpgrade() {
 void RoverFirmwareUpgrade::BackUpParams() {
     const std::optional<RoverParams> params = m_link.DownloadedParams();
     if (!params) return;
-    SaveParamBackup("rover-params", ".kvlr",
-                    [&params](const std::filesystem::path& path) { return WriteParamFile(path, *params); });
+    configurator::core::SaveParamBackup(
+        "rover-params", ".kvlr",
+        [&params](const std::filesystem::path& path) { return WriteParamFile(path, *params); });
 }
 
 void RoverFirmwareUpgrade::OnIapStatus(const std::vector<uint8_t>& record) {
-    const std::optional<iap::Status> status = iap::ReadStatusRecord(record);
+    const std::optional<upgrade::iap::Status> status = upgrade::iap::ReadStatusRecord(record);
     if (!status || m_bStopped) return;
-    if (status->code == iap::kStatusUpgrading) {
-        m_view.ShowStatusText(kColorBlack, rover_text::kUpgrading);
+    if (status->code == upgrade::iap::kStatusUpgrading) {
+        m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kUpgrading);
         // Repainted only on a change: the library reports the same percentage many times.
         if (status->percent != m_view.ProgressPercent()) m_view.SetProgressPercent(status->percent);
         return;
@@ -91,3 +96,5 @@ void RoverFirmwareUpgrade::OnIapStatus(const std::vector<uint8_t>& record) {
         return;
     }
 }
+
+}  // namespace kivrel::rover::core

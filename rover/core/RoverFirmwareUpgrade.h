@@ -8,17 +8,19 @@
 #include "rover/core/RoverUpgradeLink.h"
 #include "upgrade/CSkarnelIAPLibExp.h"
 
+namespace kivrel::rover::core {
+
 // The rover's firmware upgrade: buttons 1031 "打开固件" and 1032 "开始升级"/"停止升级", and the
 // upgrade library's reports. The library takes over the selected port, so the link hands it over
 // first. Window thread.
 class RoverFirmwareUpgrade {
 public:
-    RoverFirmwareUpgrade(IConfiguratorView& view, IRoverUpgradeLink& link);
+    RoverFirmwareUpgrade(configurator::core::IConfiguratorView& view, IRoverUpgradeLink& link);
     RoverFirmwareUpgrade(const RoverFirmwareUpgrade&) = delete;
     RoverFirmwareUpgrade& operator=(const RoverFirmwareUpgrade&) = delete;
 
     /// Once, as the window initialises: the library's reports go to poster as WM_IAP_STATUS.
-    void Init(IMessagePoster* poster);
+    void Init(platform::window::IMessagePoster* poster);
 
     void OnBnClickedOpenFirmware();
     void OnBnClickedStartUpgrade();
@@ -30,11 +32,13 @@ private:
     /// A firmware may reset the parameters: keep the downloaded ones in a file first.
     void BackUpParams();
 
-    IConfiguratorView& m_view;
+    configurator::core::IConfiguratorView& m_view;
     IRoverUpgradeLink& m_link;
     std::string m_strFirmwarePath;
     // Set by a stop until the next start: reports the library posted before the stop may still be
     // queued, and would show an upgrade that no longer runs.
     bool m_bStopped = false;
-    CSkarnelIAPLibExp m_iapLib;  // last: its destructor ends the upgrade thread before the rest goes
+    upgrade::CSkarnelIAPLibExp m_iapLib;  // last: its destructor ends the upgrade thread before the rest goes
 };
+
+}  // namespace kivrel::rover::core

@@ -13,18 +13,21 @@
 #include "rover/core/RoverSettings.h"
 #include "rover/core/RoverTexts.h"
 
+namespace kivrel::rover::core {
+
 namespace {
 
 constexpr std::chrono::milliseconds kSendPeriod{100};
 
-FileRequest ParamFileRequest(FileDialogMode mode, const std::string& initialName) {
+platform::window::FileRequest ParamFileRequest(platform::window::FileDialogMode mode,
+                                               const std::string& initialName) {
     return {mode, rover_text::kParamFileFilter, rover_text::kParamFileDefaultExt, initialName};
 }
 
 }  // namespace
 
-RoverLinkEngine::RoverLinkEngine(IRoverView& view, IOwnerWindow& owner, IMessagePoster& poster,
-                                 std::filesystem::path iniPath)
+RoverLinkEngine::RoverLinkEngine(IRoverView& view, platform::window::IOwnerWindow& owner,
+                                 platform::window::IMessagePoster& poster, std::filesystem::path iniPath)
     : m_view(view),
       m_strIniPath(std::move(iniPath)),
       m_portSelection(view),
@@ -84,7 +87,7 @@ void RoverLinkEngine::OnPortSelectionChanged() {
     if (m_view.ControlText(rover_id::kConnect) == rover_text::kDisconnect) {
         m_link.Close();
         m_bParamsDownloaded = false;
-        m_view.ShowStatusText(kColorBlack, "");
+        m_view.ShowStatusText(platform::window::kColorBlack, "");
         m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
     }
     m_com_number = m_portSelection.GetSelectedComNumber();
@@ -93,9 +96,9 @@ void RoverLinkEngine::OnPortSelectionChanged() {
 std::string RoverLinkEngine::ErrorTooltipText() const { return RoverErrorText(m_nErrCode); }
 
 void RoverLinkEngine::OnWindowMessage(uint32_t message, std::vector<uint8_t> block) {
-    if (message == WM_LINK_FRAME) {
+    if (message == platform::window::WM_LINK_FRAME) {
         OnLinkFrame(std::move(block));
-    } else if (message == WM_IAP_STATUS) {
+    } else if (message == platform::window::WM_IAP_STATUS) {
         m_upgrade.OnIapStatus(block);
     }
 }
@@ -105,11 +108,12 @@ void RoverLinkEngine::OnLinkFrame(std::vector<uint8_t> frame) {
     HandleRoverReply(frame.data());
 }
 
-void RoverLinkEngine::OnWindowClosing(WindowCloseKind kind) {
+void RoverLinkEngine::OnWindowClosing(configurator::core::WindowCloseKind kind) {
     if (m_bStopped) return;
     m_bStopped = true;
     // The program is closing: a line on stderr is the only place left to say the port was lost.
-    if (kind != WindowCloseKind::Escape && !SaveComIndex(m_strIniPath, m_portSelection.ComIndex())) {
+    if (kind != configurator::core::WindowCloseKind::Escape &&
+        !SaveComIndex(m_strIniPath, m_portSelection.ComIndex())) {
         std::fprintf(stderr, "KivrelRoverPC: the port choice could not be saved in %s\n",
                      m_strIniPath.c_str());
     }
@@ -122,7 +126,7 @@ void RoverLinkEngine::StartParamUpload() {
     StoreParams(params);
     m_view.EnableCommandCtrls(false);
     m_nPage = ROVER_PAGE_WRITE_PARAMS;
-    m_view.ShowStatusText(kColorBlack, rover_text::kUploadingParams);
+    m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kUploadingParams);
 }
 
 void RoverLinkEngine::StoreParams(const RoverParams& params) {
@@ -147,7 +151,7 @@ void RoverLinkEngine::HandleRoverReply(const uint8_t* frame) {
 }
 
 void RoverLinkEngine::HandleCommandResult(uint8_t result) {
-    const std::optional<StatusText> text = RoverCommandResultText(result);
+    const std::optional<configurator::core::StatusText> text = RoverCommandResultText(result);
     if (!text) return;
     m_view.ShowStatusText(text->color, text->text);
     m_nCommand = ROVER_CMD_NONE;
@@ -156,14 +160,14 @@ void RoverLinkEngine::HandleCommandResult(uint8_t result) {
         // The rover's set has changed: read it again, with the group disabled until it arrives.
         m_view.EnableCommandCtrls(false);
         m_nPage = ROVER_PAGE_READ_PARAMS;
-        m_view.ShowStatusText(kColorBlack, rover_text::kDownloadingParams);
+        m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kDownloadingParams);
     }
 }
 
 void RoverLinkEngine::HandlePageEcho(const RoverReply& reply) {
     switch (reply.pageEcho) {
         case ROVER_PAGE_WRITE_PARAMS:
-            m_view.ShowStatusText(kColorBlack, rover_text::kParamsUploaded);
+            m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kParamsUploaded);
             m_nPage = ROVER_PAGE_STATUS;
             m_view.EnableCommandCtrls(true);
             break;
@@ -172,7 +176,7 @@ void RoverLinkEngine::HandlePageEcho(const RoverReply& reply) {
             StoreParams(params);
             m_view.ShowParamSet(params);
             m_view.EnableCommandCtrls(true);
-            m_view.ShowStatusText(kColorBlack, rover_text::kParamsDownloaded);
+            m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kParamsDownloaded);
             m_nPage = ROVER_PAGE_STATUS;
             m_bParamsDownloaded = true;
             break;
@@ -194,7 +198,7 @@ void RoverLinkEngine::OnBnClickedConnect() {
     const std::string caption = m_view.ControlText(rover_id::kConnect);
     m_view.SetControlText(rover_id::kHardwareVersion, "");
     m_view.SetControlText(rover_id::kFirmwareVersion, "");
-    m_view.ShowErrorCodeText("", kColorBlack);
+    m_view.ShowErrorCodeText("", platform::window::kColorBlack);
     if (caption == rover_text::kConnect) {
         // The page turns to 0x11 before the port opens: a tick right after the open must not send
         // an upload that was left pending while disconnected. Nothing is sent while the port is
@@ -202,12 +206,13 @@ void RoverLinkEngine::OnBnClickedConnect() {
         const uint8_t pageBefore = m_nPage.exchange(ROVER_PAGE_READ_PARAMS);
         if (m_link.Open(m_com_number)) {
             m_bParamsDownloaded = false;
-            m_view.ShowStatusText(kColorBlack, rover_text::kConnecting);
+            m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kConnecting);
             m_view.SetControlText(rover_id::kConnect, rover_text::kDisconnect);
         } else {
             m_nPage = pageBefore;
-            m_view.ShowStatusText(kColorRed, rover_text::kPortOpenFailed);
-            m_view.ShowStatusToolTip(ExplainPortOpenFailure(m_com_number, m_link.LastOpenError()));
+            m_view.ShowStatusText(platform::window::kColorRed, rover_text::kPortOpenFailed);
+            m_view.ShowStatusToolTip(
+                configurator::core::ExplainPortOpenFailure(m_com_number, m_link.LastOpenError()));
         }
         return;
     }
@@ -216,7 +221,7 @@ void RoverLinkEngine::OnBnClickedConnect() {
     m_nCommand = ROVER_CMD_NONE;
     m_nPage = ROVER_PAGE_READ_PARAMS;
     m_view.EnableCommandCtrls(false);
-    m_view.ShowStatusText(kColorBlack, "");
+    m_view.ShowStatusText(platform::window::kColorBlack, "");
     m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
 }
 
@@ -237,19 +242,19 @@ std::optional<RoverParams> RoverLinkEngine::DownloadedParams() const {
 void RoverLinkEngine::OnBnClickedResetParams() {
     if (!m_view.AskYesNo(rover_text::kAskResetParamsTitle, rover_text::kAskResetParams)) return;
     m_nCommand = ROVER_CMD_RESET_PARAMS;
-    m_view.ShowStatusText(kColorBlack, rover_text::kResettingParams);
+    m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kResettingParams);
 }
 
 void RoverLinkEngine::OnBnClickedResetVideo() {
     if (!m_view.AskYesNo(rover_text::kAskResetVideoTitle, rover_text::kAskResetVideo)) return;
     m_view.EnableCommandCtrls(false);
     m_nCommand = ROVER_CMD_RESET_VIDEO;
-    m_view.ShowStatusText(kColorBlack, rover_text::kResettingVideo);
+    m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kResettingVideo);
 }
 
 void RoverLinkEngine::OnBnClickedOpenParamFile() {
     const std::optional<std::filesystem::path> path =
-        m_view.AskFilePath(ParamFileRequest(FileDialogMode::Open, m_strParamFileName));
+        m_view.AskFilePath(ParamFileRequest(platform::window::FileDialogMode::Open, m_strParamFileName));
     if (path) OpenParamFile(*path);
 }
 
@@ -257,18 +262,18 @@ void RoverLinkEngine::OpenParamFile(const std::filesystem::path& path) {
     m_strParamFileName = path.filename().string();
     RoverParams params;
     if (!ReadParamFile(path, params)) {
-        m_view.ShowStatusText(kColorRed, rover_text::kParamFileOpenFailed);
+        m_view.ShowStatusText(platform::window::kColorRed, rover_text::kParamFileOpenFailed);
         return;
     }
     // Nothing is sent: the loaded values reach the rover with the next upload.
     StoreParams(params);
     m_view.ShowParamSet(params);
-    m_view.ShowStatusText(kColorBlack, rover_text::kParamFileOpened);
+    m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kParamFileOpened);
 }
 
 void RoverLinkEngine::OnBnClickedSaveParamFile() {
     const std::optional<std::filesystem::path> path =
-        m_view.AskFilePath(ParamFileRequest(FileDialogMode::Save, m_strParamFileName));
+        m_view.AskFilePath(ParamFileRequest(platform::window::FileDialogMode::Save, m_strParamFileName));
     if (!path) return;
     m_strParamFileName = path->filename().string();
     RoverParams params;
@@ -277,8 +282,10 @@ void RoverLinkEngine::OnBnClickedSaveParamFile() {
     // A set that silently failed to reach the disk would be lost without the user knowing, and a
     // saved one must not be left reading as a failure from before.
     if (!WriteParamFile(*path, params)) {
-        m_view.ShowStatusText(kColorRed, rover_text::kParamFileSaveFailed);
+        m_view.ShowStatusText(platform::window::kColorRed, rover_text::kParamFileSaveFailed);
     } else if (m_view.ControlText(rover_id::kStatusLine) == rover_text::kParamFileSaveFailed) {
-        m_view.ShowStatusText(kColorBlack, "");
+        m_view.ShowStatusText(platform::window::kColorBlack, "");
     }
 }
+
+}  // namespace kivrel::rover::core

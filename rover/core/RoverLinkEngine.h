@@ -19,6 +19,8 @@
 #include "rover/core/RoverView.h"
 #include "rover/core/RoverWindowEvents.h"
 
+namespace kivrel::rover::core {
+
 // The program logic of KivrelRoverPC: the serial link with its 100 ms sender, the page state
 // machine driven by the rover's replies, the connect, reset and upload actions, parameter files,
 // the port box and the COM_NUM setting. The window forwards its events here and shows what the
@@ -27,8 +29,8 @@ class RoverLinkEngine : public IRoverWindowEvents, public IRoverUpgradeLink {
 public:
     /// poster hands the link's reply frames to the window thread; iniPath is the Setting.ini fixed
     /// at program start.
-    RoverLinkEngine(IRoverView& view, IOwnerWindow& owner, IMessagePoster& poster,
-                    std::filesystem::path iniPath);
+    RoverLinkEngine(IRoverView& view, platform::window::IOwnerWindow& owner,
+                    platform::window::IMessagePoster& poster, std::filesystem::path iniPath);
     /// Stops the sender and closes the port if OnWindowClosing has not run.
     ~RoverLinkEngine() override;
     RoverLinkEngine(const RoverLinkEngine&) = delete;
@@ -50,7 +52,7 @@ public:
     void OnEnterKey() override;
     std::string ErrorTooltipText() const override;
     void OnWindowMessage(uint32_t message, std::vector<uint8_t> block) override;
-    void OnWindowClosing(WindowCloseKind kind) override;
+    void OnWindowClosing(configurator::core::WindowCloseKind kind) override;
 
     /// Window thread: WM_LINK_FRAME, one reply frame.
     void OnLinkFrame(std::vector<uint8_t> frame);
@@ -109,5 +111,7 @@ private:
     bool m_bParamsDownloaded = false;  // a download finished since the port was opened
 
     RoverFirmwareUpgrade m_upgrade;  // buttons 1031, 1032 and WM_IAP_STATUS
-    DeviceLink m_link;               // last: stops first, before what its ticks use goes away
+    link::DeviceLink m_link;         // last: stops first, before what its ticks use goes away
 };
+
+}  // namespace kivrel::rover::core

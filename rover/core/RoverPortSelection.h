@@ -3,6 +3,8 @@
 
 #include "rover/core/RoverView.h"
 
+namespace kivrel::rover::core {
+
 // The port box rover_id::kPortList (1268) and the choice it holds: the index of the selected entry (the value
 // kept as COM_NUM), the number of entries of the last fill, and the port number of the selected entry. Window
 // thread only.
@@ -27,3 +29,5 @@ private:
     int32_t m_com_index = 0;
     int32_t m_com_count = 0;
 };
+
+}  // namespace kivrel::rover::core

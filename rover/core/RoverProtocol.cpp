@@ -6,7 +6,9 @@
 #include "platform/os/FormatText.h"
 #include "rover/core/RoverTexts.h"
 
-using platform::FormatText;
+namespace kivrel::rover::core {
+
+using platform::os::FormatText;
 
 namespace {
 
@@ -27,31 +29,31 @@ void EncodeRoverRequest(RoverRequestFrame& frame, uint8_t command, uint8_t page,
     if (page == ROVER_PAGE_WRITE_PARAMS) {
         uint8_t* payload = &frame[kPayloadOffset];
         payload[kRadioType] = static_cast<uint8_t>(params.m_combo_radio_type);
-        frame_bytes::PutLe32(payload + kSelfIp, params.m_self_ip_addr);
-        frame_bytes::PutLe32(payload + kDestIp, params.m_dest_ip_addr);
+        link::frame_bytes::PutLe32(payload + kSelfIp, params.m_self_ip_addr);
+        link::frame_bytes::PutLe32(payload + kDestIp, params.m_dest_ip_addr);
     }
-    frame_bytes::SealFrame(frame.data(), frame.size());
+    link::frame_bytes::SealFrame(frame.data(), frame.size());
 }
 
 bool DecodeRoverReply(const uint8_t* frame, RoverReply& reply) {
-    if (!frame_bytes::FrameCrcIsGood(frame, kRoverFrameLength)) return false;
+    if (!link::frame_bytes::FrameCrcIsGood(frame, kRoverFrameLength)) return false;
     reply.result = frame[2];
     reply.pageEcho = frame[3];
     std::memcpy(reply.payload.data(), frame + kPayloadOffset, reply.payload.size());
     return true;
 }
 
-std::optional<StatusText> RoverCommandResultText(uint8_t result) {
+std::optional<configurator::core::StatusText> RoverCommandResultText(uint8_t result) {
     using namespace rover_text;
     switch (result) {
         case 0x01:
-            return StatusText{kColorBlack, kResetParamsDone};
+            return configurator::core::StatusText{platform::window::kColorBlack, kResetParamsDone};
         case 0x02:
-            return StatusText{kColorBlack, kResetVideoDone};
+            return configurator::core::StatusText{platform::window::kColorBlack, kResetVideoDone};
         case 0x81:
-            return StatusText{kColorRed, kResetParamsFailed};
+            return configurator::core::StatusText{platform::window::kColorRed, kResetParamsFailed};
         case 0x82:
-            return StatusText{kColorRed, kResetVideoFailed};
+            return configurator::core::StatusText{platform::window::kColorRed, kResetVideoFailed};
         default:
             return std::nullopt;
     }
@@ -60,18 +62,18 @@ std::optional<StatusText> RoverCommandResultText(uint8_t result) {
 RoverParams DecodeRoverParams(const std::array<uint8_t, 9>& payload) {
     RoverParams params;
     params.m_combo_radio_type = payload[kRadioType];  // unsigned byte widened: 0xFF reads as 255
-    params.m_self_ip_addr = frame_bytes::GetLe32(&payload[kSelfIp]);
-    params.m_dest_ip_addr = frame_bytes::GetLe32(&payload[kDestIp]);
+    params.m_self_ip_addr = link::frame_bytes::GetLe32(&payload[kSelfIp]);
+    params.m_dest_ip_addr = link::frame_bytes::GetLe32(&payload[kDestIp]);
     return params;
 }
 
 RoverStatus DecodeRoverStatus(const std::array<uint8_t, 9>& payload) {
     RoverStatus status;
-    status.hardwareVersion = FormatText("[%d]", payload[0]);
-    status.firmwareVersion = FormatText("[%d.%d]", payload[1] / 10, payload[1] % 10);
+    status.hardwareVersion = platform::os::FormatText("[%d]", payload[0]);
+    status.firmwareVersion = platform::os::FormatText("[%d.%d]", payload[1] / 10, payload[1] % 10);
     status.errCode = payload[2];
-    status.errorCode = FormatText("[0x%02X]", status.errCode);
-    status.errorColor = status.errCode != 0 ? kColorRed : kColorBlack;
+    status.errorCode = platform::os::FormatText("[0x%02X]", status.errCode);
+    status.errorColor = status.errCode != 0 ? platform::window::kColorRed : platform::window::kColorBlack;
     return status;
 }
 
@@ -83,3 +85,5 @@ std::string RoverErrorText(uint8_t errCode) {
     }
     return text;
 }
+
+}  // namespace kivrel::rover::core

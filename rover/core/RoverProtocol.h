@@ -9,6 +9,8 @@
 #include "platform/window/ColorRef.h"
 #include "rover/core/RoverParams.h"
 
+namespace kivrel::rover::core {
+
 // Frames, codes and display formats of the rover's serial protocol.
 
 constexpr uint8_t kRoverRequestSync1 = 0xA6;
@@ -47,7 +49,7 @@ struct RoverReply {
 /// Window thread. False when the CRC over the 15 bytes is not 0.
 bool DecodeRoverReply(const uint8_t* frame, RoverReply& reply);
 
-std::optional<StatusText> RoverCommandResultText(uint8_t result);
+std::optional<configurator::core::StatusText> RoverCommandResultText(uint8_t result);
 
 /// The parameter page of a reply (page 0x11).
 RoverParams DecodeRoverParams(const std::array<uint8_t, 9>& payload);
@@ -57,9 +59,11 @@ struct RoverStatus {
     std::string firmwareVersion;  // rover_id::kFirmwareVersion (1163) "[%d.%d]"
     uint8_t errCode = 0;
     std::string errorCode;  // rover_id::kErrorCode (1264) "[0x%02X]"
-    ColorRef errorColor = kColorBlack;
+    platform::window::ColorRef errorColor = platform::window::kColorBlack;
 };
 RoverStatus DecodeRoverStatus(const std::array<uint8_t, 9>& payload);
 
 /// The tooltip of the error-code box: "无硬件错误" for 0, else the lines of bits 0-3.
 std::string RoverErrorText(uint8_t errCode);
+
+}  // namespace kivrel::rover::core

@@ -5,15 +5,21 @@
 #include "platform/profile/Profile.h"
 #include "platform/profile/TextToNumber.h"
 
+namespace kivrel::rover::core {
+
 namespace {
 constexpr char kSection[] = "Settings";
 constexpr char kComNumKey[] = "COM_NUM";
 }  // namespace
 
 int32_t LoadComIndex(const std::filesystem::path& iniPath) {
-    return platform::DecimalToInt(platform::GetPrivateProfileString(kSection, kComNumKey, "0", iniPath));
+    return platform::profile::DecimalToInt(
+        platform::profile::GetPrivateProfileString(kSection, kComNumKey, "0", iniPath));
 }
 
 bool SaveComIndex(const std::filesystem::path& iniPath, int32_t comIndex) {
-    return platform::WritePrivateProfileString(kSection, kComNumKey, std::to_string(comIndex), iniPath);
+    return platform::profile::WritePrivateProfileString(kSection, kComNumKey, std::to_string(comIndex),
+                                                        iniPath);
 }
+
+}  // namespace kivrel::rover::core

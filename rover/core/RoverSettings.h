@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <filesystem>
 
+namespace kivrel::rover::core {
+
 // The rover configurator's key in the Setting.ini that it shares with the base configurator:
 // COM_NUM of section Settings, the index of the chosen entry of the port box.
 
@@ -11,3 +13,5 @@ int32_t LoadComIndex(const std::filesystem::path& iniPath);
 /// Window thread. Writes only COM_NUM ("%d"), keeping every other key of the file. False when the
 /// file could not be written (the old file then stays as it was).
 bool SaveComIndex(const std::filesystem::path& iniPath, int32_t comIndex);
+
+}  // namespace kivrel::rover::core

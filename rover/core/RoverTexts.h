@@ -3,6 +3,8 @@
 
 #include "link/LinkTexts.h"
 
+namespace kivrel::rover::core {
+
 // Every fixed text that KivrelRoverPC shows, in one place (UTF-8). The serial port's error box
 // lives in link/LinkTexts.h, shared with the base program.
 namespace rover_text {
@@ -62,3 +64,5 @@ inline constexpr char kFirmwareFileFilter[] = "Firmware File(*.sgcf)|*.sgcf||";
 inline constexpr char kFirmwareFileDefaultExt[] = "*.*";
 
 }  // namespace rover_text
+
+}  // namespace kivrel::rover::core

@@ -4,6 +4,8 @@
 
 #include "rover/core/RoverParams.h"
 
+namespace kivrel::rover::core {
+
 // What the firmware upgrade needs of the rover link engine. Window thread.
 class IRoverUpgradeLink {
 public:
@@ -17,3 +19,5 @@ public:
     /// port was last opened; nothing otherwise.
     virtual std::optional<RoverParams> DownloadedParams() const = 0;
 };
+
+}  // namespace kivrel::rover::core

@@ -7,11 +7,13 @@
 #include "configurator/core/ConfiguratorView.h"
 #include "rover/core/RoverParams.h"
 
+namespace kivrel::rover::core {
+
 // What the rover link engine needs of its window besides the common view: the error-code box is
 // rover_id::kErrorCode, the command controls are the parameter group rover_id::kCommandCtrls.
 // Controls are named by their ids (rover/core/RoverControlIds.h). Every call runs on the window
 // thread.
-class IRoverView : public virtual IConfiguratorView {
+class IRoverView : public virtual configurator::core::IConfiguratorView {
 public:
     /// Radio type box, IP controls. An index that names no entry leaves no selection.
     virtual void ShowParamSet(const RoverParams& params) = 0;
@@ -24,3 +26,5 @@ public:
     virtual int SelectedPort() const = 0;
     virtual std::string PortEntry(int index) const = 0;
 };
+
+}  // namespace kivrel::rover::core

@@ -1,8 +1,10 @@
 #pragma once
 #include "configurator/core/WindowEvents.h"
 
+namespace kivrel::rover::core {
+
 // What the rover window forwards to the program logic besides the common events. Window thread.
-class IRoverWindowEvents : public IWindowEvents {
+class IRoverWindowEvents : public configurator::core::IWindowEvents {
 public:
     /// Selection change of the radio type box rover_id::kRadioType (1265).
     virtual void OnRadioTypeChanged() = 0;
@@ -10,3 +12,5 @@ public:
     virtual void OnPortDropDown() = 0;
     virtual void OnPortSelectionChanged() = 0;
 };
+
+}  // namespace kivrel::rover::core

@@ -22,6 +22,8 @@
 
 extern char** environ;
 
+namespace kivrel::sim::cli {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -77,7 +79,7 @@ int RunGamepadLauncher(int argc, char** argv) {
     }
     // umockdev's uevents only reach udev listeners when the sender itself runs under the preload
     // library, so the launcher starts itself again under it; the program inherits it from us.
-    if (!RunUnderUmockdevPreload(argv, error)) {
+    if (!sim::serve::RunUnderUmockdevPreload(argv, error)) {
         std::fprintf(stderr, "kivrel-sim gamepad: %s\n", error.c_str());
         return 1;
     }
@@ -89,9 +91,9 @@ int RunGamepadLauncher(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &handled, nullptr);
 
     // The program sees the sticks' latest state, as from a device that keeps only its current report.
-    GamepadEmulator::Options emulatorOptions;
+    sim::serve::GamepadEmulator::Options emulatorOptions;
     emulatorOptions.maxQueuedReports = 2;
-    GamepadEmulator emulator(emulatorOptions);
+    sim::serve::GamepadEmulator emulator(emulatorOptions);
     if (!emulator.Start(error) ||
         (!options.logFile.empty() && !emulator.SetLogFile(options.logFile, error))) {
         std::fprintf(stderr, "kivrel-sim gamepad: %s\n", error.c_str());
@@ -122,8 +124,8 @@ int RunGamepadLauncher(int argc, char** argv) {
         Say("gamepad plugged in again.");
     };
 
-    SimBaseMotion motion(1);
-    SimBaseStatus sticks;
+    sim::devices::SimBaseMotion motion(1);
+    sim::devices::SimBaseStatus sticks;
     uint8_t counter = 0;
     Clock::time_point nextReport = start;
     for (;;) {
@@ -141,7 +143,8 @@ int RunGamepadLauncher(int argc, char** argv) {
         if (now >= nextReport) {
             // The simulated remote controller moves its sticks 25 times a second; so do these.
             if (counter % 2 == 0) motion.Advance(sticks);
-            if (emulator.IsPlugged()) emulator.QueueInputReport(GamepadStickReport(sticks, counter));
+            if (emulator.IsPlugged())
+                emulator.QueueInputReport(sim::devices::GamepadStickReport(sticks, counter));
             ++counter;
             // Reports that fell due while we were busy are not sent in a burst afterwards.
             nextReport += kReportPeriod;
@@ -158,3 +161,5 @@ int RunGamepadLauncher(int argc, char** argv) {
         }
     }
 }
+
+}  // namespace kivrel::sim::cli

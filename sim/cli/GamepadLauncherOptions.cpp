@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace kivrel::sim::cli {
+
 namespace {
 
 bool ParseSeconds(const std::string& name, const std::string& text, std::optional<double>& value,
@@ -86,3 +88,5 @@ const char* GamepadLauncherHelp() {
            "SIGUSR1 unplugs the gamepad, SIGUSR2 plugs it in again; SIGINT and SIGTERM are passed\n"
            "on to PROGRAM. Ends with PROGRAM's exit status.\n";
 }
+
+}  // namespace kivrel::sim::cli

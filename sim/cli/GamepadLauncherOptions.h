@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace kivrel::sim::cli {
+
 // The command line of `kivrel-sim gamepad [--unplug-at S [--replug-at S]] [--log FILE] -- PROGRAM [ARGS]`.
 struct GamepadLauncherOptions {
     bool help = false;
@@ -16,3 +18,5 @@ struct GamepadLauncherOptions {
 bool ParseGamepadLauncherArgs(const std::vector<std::string>& args, GamepadLauncherOptions& options,
                               std::string& error);
 const char* GamepadLauncherHelp();
+
+}  // namespace kivrel::sim::cli

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace kivrel::sim::cli {
+
 bool ParseSimInteger(const std::string& text, long long min, long long max, long long& value) {
     int base = 10;
     const char* first = text.data();
@@ -28,3 +30,5 @@ bool TakeSimSwitchValue(const std::vector<std::string>& args, size_t& i, std::st
     value = args[++i];
     return true;
 }
+
+}  // namespace kivrel::sim::cli

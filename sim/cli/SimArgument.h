@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+namespace kivrel::sim::cli {
+
 /// A whole command-line value as an integer, decimal or 0x-prefixed hex, within [min, max].
 bool ParseSimInteger(const std::string& text, long long min, long long max, long long& value);
 
@@ -9,3 +11,5 @@ bool ParseSimInteger(const std::string& text, long long min, long long max, long
 /// when args[i] is no switch or the value is missing.
 bool TakeSimSwitchValue(const std::vector<std::string>& args, size_t& i, std::string& value,
                         std::string& error);
+
+}  // namespace kivrel::sim::cli

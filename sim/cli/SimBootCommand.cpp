@@ -11,6 +11,8 @@
 #include "sim/devices/SimBootloader.h"
 #include "sim/serve/SimServedPort.h"
 
+namespace kivrel::sim::cli {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -57,13 +59,13 @@ int RunSimBootCommand(const std::vector<std::string>& args) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, sig);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    SimBootloader bootloader(line.boot);
+    sim::devices::SimBootloader bootloader(line.boot);
     bootloader.SetGoHandler([&line](uint32_t address, const std::vector<uint8_t>& flash) {
         std::fprintf(stderr, "kivrel-sim: Go 0x%08X\n", address);
         if (!line.dump.empty()) Dump(line.dump, flash);
     });
-    SimServedPort port(bootloader, PortMapPath());
-    SimServedPort::Setup setup;
+    sim::serve::SimServedPort port(bootloader, platform::ports::PortMapPath());
+    sim::serve::SimServedPort::Setup setup;
     setup.comNumber = line.comNumber;
     setup.description = "Kivrel simulated bootloader";
     setup.lineRate = line.baud;
@@ -77,7 +79,7 @@ int RunSimBootCommand(const std::vector<std::string>& args) {
                  "kivrel-sim: bootloader of chip 0x%03X (%u KB flash, %u-byte pages) on COM%d (%s) in %s; "
                  "Ctrl+C ends it.\n",
                  line.boot.chipId, line.boot.flashBytes / 1024, line.boot.pageBytes, port.ComNumber(),
-                 port.SlavePath().c_str(), PortMapPath().c_str());
+                 port.SlavePath().c_str(), platform::ports::PortMapPath().c_str());
 
     int sig = -1;
     while (sig < 0) sig = sigwaitinfo(&signals, nullptr);
@@ -86,3 +88,5 @@ int RunSimBootCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "kivrel-sim: stopped; COM%d removed from the port map.\n", port.ComNumber());
     return 0;
 }
+
+}  // namespace kivrel::sim::cli

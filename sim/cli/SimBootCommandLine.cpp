@@ -3,6 +3,8 @@
 #include "sim/cli/SimArgument.h"
 #include "sim/serve/SimPortRegistration.h"
 
+namespace kivrel::sim::cli {
+
 namespace {
 
 constexpr long long kMaxFlashKb = 2048;
@@ -10,7 +12,7 @@ constexpr long long kMaxFlashKb = 2048;
 // Page sizes of 128 bytes and more are given in bytes, smaller numbers in KB (2 is 2048).
 uint32_t PageBytes(long long value) { return static_cast<uint32_t>(value < 128 ? value * 1024 : value); }
 
-bool CheckGeometry(const SimBootOptions& boot, std::string& error) {
+bool CheckGeometry(const sim::devices::SimBootOptions& boot, std::string& error) {
     if (boot.pageBytes > boot.flashBytes || boot.flashBytes % boot.pageBytes != 0) {
         error = "the page size must divide the flash size";
         return false;
@@ -55,7 +57,7 @@ bool ParseSimBootCommandLine(const std::vector<std::string>& args, SimBootComman
             ok = !value.empty();
             line.dump = value;
         } else if (arg == "--com") {
-            ok = ParseSimInteger(value, 1, SimPortRegistration::kLastCom, number);
+            ok = ParseSimInteger(value, 1, sim::serve::SimPortRegistration::kLastCom, number);
             line.comNumber = static_cast<int>(number);
         } else if (arg == "--chip") {
             ok = ParseSimInteger(value, 0, 0xFFFF, number);
@@ -107,3 +109,5 @@ std::string SimBootHelpText() {
            "  --baud N             each byte takes 11 bits at N baud on the line, both ways\n"
            "  --dump FILE          write the whole flash to FILE at every Go and at the end\n";
 }
+
+}  // namespace kivrel::sim::cli

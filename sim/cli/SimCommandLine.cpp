@@ -8,6 +8,8 @@
 #include "sim/cli/SimBootCommandLine.h"
 #include "sim/serve/SimPortRegistration.h"
 
+namespace kivrel::sim::cli {
+
 namespace {
 
 bool ParseDouble(const std::string& text, double min, double max, double& value) {
@@ -32,7 +34,7 @@ bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& l
                 error = "give the device once: base or rover";
                 return false;
             }
-            line.kind = arg == "base" ? SimKind::Base : SimKind::Rover;
+            line.kind = arg == "base" ? sim::devices::SimKind::Base : sim::devices::SimKind::Rover;
             kindGiven = true;
             continue;
         }
@@ -50,7 +52,7 @@ bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& l
         double fraction = 0.0;
         bool ok = true;
         if (arg == "--com") {
-            ok = ParseSimInteger(value, 1, SimPortRegistration::kLastCom, number);
+            ok = ParseSimInteger(value, 1, sim::serve::SimPortRegistration::kLastCom, number);
             line.options.comNumber = static_cast<int>(number);
         } else if (arg == "--vid") {
             line.options.vid = value;
@@ -70,7 +72,7 @@ bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& l
         } else if (arg == "--bad-crc" || arg == "--wrong-page" || arg == "--fail-commands" ||
                    arg == "--noise") {
             ok = ParseDouble(value, 0.0, 1.0, fraction);
-            SimFaultOptions& faults = line.options.faults;
+            sim::devices::SimFaultOptions& faults = line.options.faults;
             double& target = arg == "--bad-crc"      ? faults.badCrcFraction
                              : arg == "--wrong-page" ? faults.wrongPageFraction
                              : arg == "--noise"      ? faults.noiseFraction
@@ -89,7 +91,7 @@ bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& l
         error = "say which device to simulate: base or rover";
         return false;
     }
-    if (line.slaveErrors && line.kind != SimKind::Base) {
+    if (line.slaveErrors && line.kind != sim::devices::SimKind::Base) {
         error = "--slave-errors is for the remote controller (base) only";
         return false;
     }
@@ -129,3 +131,5 @@ std::string SimHelpText() {
            "\n" +
            SimBootHelpText();
 }
+
+}  // namespace kivrel::sim::cli

@@ -6,11 +6,13 @@
 #include "sim/devices/SimKind.h"
 #include "sim/devices/SimOptions.h"
 
+namespace kivrel::sim::cli {
+
 // The command line of kivrel-sim: kivrel-sim base|rover [--com N] [switches].
 struct SimCommandLine {
     bool help = false;  // --help: print SimHelpText and end
-    SimKind kind = SimKind::Base;
-    SimOptions options;
+    sim::devices::SimKind kind = sim::devices::SimKind::Base;
+    sim::devices::SimOptions options;
     std::optional<uint8_t> errors;       // base: master MCU error bits; rover: its error bits
     std::optional<uint8_t> slaveErrors;  // base only
 };
@@ -20,3 +22,5 @@ bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& l
 
 /// What --help prints.
 std::string SimHelpText();
+
+}  // namespace kivrel::sim::cli

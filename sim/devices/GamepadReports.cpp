@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace kivrel::sim::devices {
+
 GamepadReports::GamepadReports(size_t maxQueued) : m_maxQueued(maxQueued == 0 ? 1 : maxQueued) {}
 
 GamepadReports::~GamepadReports() {
@@ -63,3 +65,5 @@ bool GamepadReports::SetLogFile(const std::string& path, std::string& error) {
     m_log = file;
     return true;
 }
+
+}  // namespace kivrel::sim::devices

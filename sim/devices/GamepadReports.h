@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace kivrel::sim::devices {
+
 // The reports that cross the emulated gamepad's endpoints: input reports waiting for an IN
 // transfer, and every output report received, timestamped and optionally logged as JSON lines.
 // Every member function is thread-safe.
@@ -42,3 +44,5 @@ private:
     std::vector<OutputReport> m_outputs;
     std::FILE* m_log = nullptr;
 };
+
+}  // namespace kivrel::sim::devices

@@ -1,5 +1,7 @@
 #include "sim/devices/GamepadStickReport.h"
 
+namespace kivrel::sim::devices {
+
 std::vector<uint8_t> GamepadStickReport(const SimBaseStatus& status, uint8_t counter) {
     std::vector<uint8_t> report(20, 0);
     report[0] = 1;
@@ -13,3 +15,5 @@ std::vector<uint8_t> GamepadStickReport(const SimBaseStatus& status, uint8_t cou
     report[19] = counter;
     return report;
 }
+
+}  // namespace kivrel::sim::devices

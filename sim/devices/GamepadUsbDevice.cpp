@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace kivrel::sim::devices {
+
 std::vector<uint8_t> GamepadUsbDevice::Descriptors(uint16_t vid, uint16_t pid) {
     const auto lo = [](uint16_t v) { return static_cast<uint8_t>(v & 0xFF); };
     const auto hi = [](uint16_t v) { return static_cast<uint8_t>(v >> 8); };
@@ -96,3 +98,5 @@ std::string GamepadUsbDevice::UdevRecord(uint16_t vid, uint16_t pid, int devnum)
                   kSysPath, node.c_str() + 5, node.c_str(), vid, pid, devnum, devnum, devnum - 1, vid, pid);
     return std::string(text) + "H: descriptors=" + hex + "\n";
 }
+
+}  // namespace kivrel::sim::devices

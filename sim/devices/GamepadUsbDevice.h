@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace kivrel::sim::devices {
+
 // The emulated gamepad as udev and libusb see it: one full-speed device on bus 1 with one
 // configuration, HID interface 0 and the interrupt endpoints 0x81 (IN) and 0x01 (OUT).
 struct GamepadUsbDevice {
@@ -19,3 +21,5 @@ struct GamepadUsbDevice {
     /// The device in umockdev's record format, for umockdev_testbed_add_from_string.
     static std::string UdevRecord(uint16_t vid, uint16_t pid, int devnum);
 };
+
+}  // namespace kivrel::sim::devices

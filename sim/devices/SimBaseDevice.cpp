@@ -5,6 +5,8 @@
 #include "base/core/BaseProtocol.h"
 #include "link/FrameBytes.h"
 
+namespace kivrel::sim::devices {
+
 namespace {
 
 constexpr size_t kRequestPayload = 6;
@@ -18,9 +20,10 @@ bool IsParamPage(int n) { return n >= 1 && n <= 4; }
 }  // namespace
 
 SimBaseDevice::SimBaseDevice(uint32_t seed)
-    : SimDeviceLogic({kBaseRequestSync1, kBaseRequestSync2, kBaseRequestLength, kBaseReplySync1,
-                      kBaseReplySync2, kBaseReplyLength, 5},
-                     seed),
+    : SimDeviceLogic(
+          {base::core::kBaseRequestSync1, base::core::kBaseRequestSync2, base::core::kBaseRequestLength,
+           base::core::kBaseReplySync1, base::core::kBaseReplySync2, base::core::kBaseReplyLength, 5},
+          seed),
       m_motion(seed) {
     ResetParams();
 }
@@ -34,8 +37,8 @@ SimBaseDevice::Page SimBaseDevice::DefaultParamPage(int n) {
             page[2] = 2;  // stick mode USA (index 1, sent as index + 1)
             page[3] = 0;  // USB network adapter off
             page[4] = 1;  // USB gamepad on
-            frame_bytes::PutLe32(&page[5], 115200);
-            frame_bytes::PutLe32(&page[9], 115200);
+            link::frame_bytes::PutLe32(&page[5], 115200);
+            link::frame_bytes::PutLe32(&page[9], 115200);
             for (uint8_t ch = 0; ch < 16; ++ch) page[13 + ch] = ch;  // channel i driven by source i
             break;
         case 2:
@@ -51,9 +54,9 @@ SimBaseDevice::Page SimBaseDevice::DefaultParamPage(int n) {
             page[16 + 2 * 1 + 1] = 0xFF;
             break;
         case 4:
-            page[0] = 0;                                 // LC6600
-            frame_bytes::PutLe32(&page[1], 0xC0A8010A);  // 192.168.1.10
-            frame_bytes::PutLe32(&page[5], 0xC0A80114);  // 192.168.1.20
+            page[0] = 0;                                       // LC6600
+            link::frame_bytes::PutLe32(&page[1], 0xC0A8010A);  // 192.168.1.10
+            link::frame_bytes::PutLe32(&page[5], 0xC0A80114);  // 192.168.1.20
             break;
         default:
             break;
@@ -119,15 +122,15 @@ void SimBaseDevice::ResetParams() {
 
 uint8_t SimBaseDevice::Command(uint8_t command, uint16_t argument) {
     switch (command) {
-        case BASE_CMD_RESET_PARAMS:
+        case base::core::BASE_CMD_RESET_PARAMS:
             return RunCommand(command, [&] {
                 ResetParams();
                 return true;
             });
-        case BASE_CMD_RESET_VIDEO:
-        case BASE_CMD_STICK_ZERO:
+        case base::core::BASE_CMD_RESET_VIDEO:
+        case base::core::BASE_CMD_STICK_ZERO:
             return RunCommand(command, [] { return true; });
-        case BASE_CMD_CALIB_VOLTAGE:
+        case base::core::BASE_CMD_CALIB_VOLTAGE:
             // The controller takes the given voltage as the battery's present value; it refuses
             // one outside the range its window allows.
             return RunCommand(command, [&] {
@@ -136,12 +139,12 @@ uint8_t SimBaseDevice::Command(uint8_t command, uint16_t argument) {
                 m_status.batteryMillivolts = argument;
                 return true;
             });
-        case BASE_CMD_TRAVEL_START:
+        case base::core::BASE_CMD_TRAVEL_START:
             return RunCommand(command, [&] {
                 m_travelRunning = true;
                 return true;
             });
-        case BASE_CMD_TRAVEL_STOP:
+        case base::core::BASE_CMD_TRAVEL_STOP:
             // Also succeeds when no calibration runs: the program repeats the command until it
             // sees a result, so a repeat after a lost reply must not turn into a failure.
             return RunCommand(command, [&] {
@@ -155,7 +158,7 @@ uint8_t SimBaseDevice::Command(uint8_t command, uint16_t argument) {
 
 void SimBaseDevice::BuildReply(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply) {
     const uint8_t command = request[2];
-    const uint16_t argument = frame_bytes::GetLe16(&request[3]);
+    const uint16_t argument = link::frame_bytes::GetLe16(&request[3]);
     const uint8_t page = request[5];
 
     // The command runs first, so a download page asked for together with a reset carries the
@@ -167,14 +170,16 @@ void SimBaseDevice::BuildReply(const std::vector<uint8_t>& request, std::vector<
     if (IsParamPage(page)) {
         StorePage(page, request.data() + kRequestPayload);
         payload = m_pages[page - 1u];
-    } else if (page >= BASE_PAGE_READ_GENERAL && page <= BASE_PAGE_READ_VIDEO) {
-        payload = m_pages[page - BASE_PAGE_READ_GENERAL];
-    } else if (page == BASE_PAGE_STATUS1) {
+    } else if (page >= base::core::BASE_PAGE_READ_GENERAL && page <= base::core::BASE_PAGE_READ_VIDEO) {
+        payload = m_pages[page - base::core::BASE_PAGE_READ_GENERAL];
+    } else if (page == base::core::BASE_PAGE_STATUS1) {
         if (m_animated) m_motion.Advance(m_status);
         payload = EncodeSimStatusPage1(m_status);
-    } else if (page == BASE_PAGE_STATUS2) {
+    } else if (page == base::core::BASE_PAGE_STATUS2) {
         payload = EncodeSimStatusPage2(m_status);
     }
     // Any other page is echoed with an empty payload.
     std::copy(payload.begin(), payload.end(), reply.begin() + kReplyPayload);
 }
+
+}  // namespace kivrel::sim::devices

@@ -6,6 +6,8 @@
 #include "sim/devices/SimBaseStatus.h"
 #include "sim/devices/SimDeviceLogic.h"
 
+namespace kivrel::sim::devices {
+
 // The remote controller: echoes the page asked for, keeps the four parameter pages that upload
 // pages 1-4 write and returns them on download pages 0x11-0x14, answers the six commands and
 // serves status pages 0x21 and 0x22. Pages are kept as raw bytes, as the device stores what it
@@ -60,3 +62,5 @@ private:
     uint16_t m_voltageCalibration = 0;
     bool m_travelRunning = false;
 };
+
+}  // namespace kivrel::sim::devices

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kivrel::sim::devices {
+
 namespace {
 
 // A triangle wave from -1000 to 1000 and back over period steps.
@@ -53,3 +55,5 @@ void SimBaseMotion::Advance(SimBaseStatus& status) {
         status.linkQuality = static_cast<uint8_t>(std::clamp(status.linkQuality + delta, 60, 100));
     }
 }
+
+}  // namespace kivrel::sim::devices

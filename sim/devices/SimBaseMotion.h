@@ -4,6 +4,8 @@
 
 #include "sim/devices/SimBaseStatus.h"
 
+namespace kivrel::sim::devices {
+
 // Makes the remote controller look alive, one step per status page 1 served (about 25 steps a
 // second under the base configurator): the battery drains and then charges, the sticks sweep,
 // one button after another is pressed, the data-link quality wanders. Versions and error bits
@@ -23,3 +25,5 @@ private:
     uint32_t m_step = 0;
     std::mt19937 m_random;
 };
+
+}  // namespace kivrel::sim::devices

@@ -2,7 +2,9 @@
 
 #include "link/FrameBytes.h"
 
-using frame_bytes::PutLe16;
+namespace kivrel::sim::devices {
+
+using link::frame_bytes::PutLe16;
 
 std::array<uint8_t, 48> EncodeSimStatusPage1(const SimBaseStatus& status) {
     std::array<uint8_t, 48> payload{};
@@ -28,3 +30,5 @@ std::array<uint8_t, 48> EncodeSimStatusPage2(const SimBaseStatus& status) {
     }
     return payload;
 }
+
+}  // namespace kivrel::sim::devices

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kivrel::sim::devices {
+
 // What the remote controller reports on its two status pages. Defaults: a healthy controller
 // with firmware 1.3 / 2.0, a full battery and centred sticks.
 struct SimBaseStatus {
@@ -29,3 +31,5 @@ struct SimBaseStatus {
 std::array<uint8_t, 48> EncodeSimStatusPage1(const SimBaseStatus& status);
 /// Any thread. Status page 2 (raw and calibrated sticks, channels) as the 48-byte reply payload.
 std::array<uint8_t, 48> EncodeSimStatusPage2(const SimBaseStatus& status);
+
+}  // namespace kivrel::sim::devices

@@ -1,5 +1,7 @@
 #include "sim/devices/SimBootEntry.h"
 
+namespace kivrel::sim::devices {
+
 SimBootEntry::SimBootEntry(SimPortLogic* normal, SimBootloader& bootloader)
     : m_normal(normal), m_bootloader(bootloader) {}
 
@@ -22,3 +24,5 @@ void SimBootEntry::Receive(const uint8_t* bytes, size_t count, std::vector<uint8
 bool SimBootEntry::BetweenFrames() const {
     return !m_inBootloader.load() && (m_normal == nullptr || m_normal->BetweenFrames());
 }
+
+}  // namespace kivrel::sim::devices

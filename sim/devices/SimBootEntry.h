@@ -4,6 +4,8 @@
 #include "sim/devices/SimBootloader.h"
 #include "sim/devices/SimPortLogic.h"
 
+namespace kivrel::sim::devices {
+
 // The serial port of an MCU that can enter its bootloader: in normal mode the bytes go to the
 // device's own port logic (none for an MCU that ignores what it receives); the bootloader's sync
 // byte 0x7F outside a frame switches to bootloader mode, in which only the bootloader protocol is
@@ -25,3 +27,5 @@ private:
     SimBootloader& m_bootloader;
     std::atomic<bool> m_inBootloader{false};
 };
+
+}  // namespace kivrel::sim::devices

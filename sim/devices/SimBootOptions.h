@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace kivrel::sim::devices {
+
 // What a simulated serial bootloader reports and which faults it shows.
 struct SimBootOptions {
     uint16_t chipId = 0x410;              // product id of Get ID
@@ -12,3 +14,5 @@ struct SimBootOptions {
     std::optional<uint64_t> silentAfter;  // no answer to anything after this many received bytes
     bool badReadback = false;             // Read Memory gives bytes that differ from the memory
 };
+
+}  // namespace kivrel::sim::devices

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kivrel::sim::devices {
+
 namespace {
 
 constexpr uint8_t kGet = 0x00;
@@ -296,3 +298,5 @@ void SimBootloader::SetGoHandler(std::function<void(uint32_t, const std::vector<
     std::lock_guard lock(m_mutex);
     m_goHandler = std::move(handler);
 }
+
+}  // namespace kivrel::sim::devices

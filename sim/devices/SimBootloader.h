@@ -7,6 +7,8 @@
 #include "sim/devices/SimBootOptions.h"
 #include "sim/devices/SimPortLogic.h"
 
+namespace kivrel::sim::devices {
+
 // The USART bootloader of an STM32 (ST's AN3155) as pure logic: bytes in, bytes out, the memory
 // as vectors. It waits for the sync byte 0x7F, answers ACK 0x79, then takes commands (byte and
 // complement, else NACK 0x1F): Get, Get Version, Get ID, Read Memory, Go, Write Memory and Erase
@@ -89,3 +91,5 @@ private:
     bool m_wentNow = false;  // a Go was carried out in the present Receive
     std::function<void(uint32_t, const std::vector<uint8_t>&)> m_goHandler;
 };
+
+}  // namespace kivrel::sim::devices

@@ -2,6 +2,8 @@
 
 #include "sim/devices/SimChance.h"
 
+namespace kivrel::sim::devices {
+
 void SimCommandFailures::SetFraction(double fraction) { m_fraction = fraction; }
 
 bool SimCommandFailures::NextFails(uint8_t command) {
@@ -11,3 +13,5 @@ bool SimCommandFailures::NextFails(uint8_t command) {
     }
     return SimChance(m_random, m_fraction);
 }
+
+}  // namespace kivrel::sim::devices

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <random>
 
+namespace kivrel::sim::devices {
+
 // Decides which commands a simulated device answers as failed (result with bit 7 set): a
 // scripted number of failures per command, then a random fraction. Not locked: the owning
 // device calls it under its own lock.
@@ -23,3 +25,5 @@ private:
     double m_fraction = 0.0;
     std::mt19937 m_random;
 };
+
+}  // namespace kivrel::sim::devices

@@ -2,6 +2,8 @@
 
 #include "link/FrameBytes.h"
 
+namespace kivrel::sim::devices {
+
 SimDeviceLogic::SimDeviceLogic(const FrameFormat& format, uint32_t seed)
     : m_format(format), m_failures(seed) {}
 
@@ -10,7 +12,7 @@ std::optional<std::vector<uint8_t>> SimDeviceLogic::Answer(const std::vector<uin
         request[1] != m_format.requestSync2) {
         return std::nullopt;
     }
-    if (!frame_bytes::FrameCrcIsGood(request.data(), request.size())) {
+    if (!link::frame_bytes::FrameCrcIsGood(request.data(), request.size())) {
         m_log.RecordBadCrc();
         return std::nullopt;
     }
@@ -21,7 +23,7 @@ std::optional<std::vector<uint8_t>> SimDeviceLogic::Answer(const std::vector<uin
         std::lock_guard lock(m_mutex);
         BuildReply(request, reply);
     }
-    frame_bytes::SealFrame(reply.data(), reply.size());
+    link::frame_bytes::SealFrame(reply.data(), reply.size());
     // Logged after the reply is built, so a test that waits for a request sees its effect.
     m_log.Record(request, request[2], request[m_format.pageByte]);
     return reply;
@@ -48,3 +50,5 @@ uint8_t SimDeviceLogic::RunCommand(uint8_t command, const std::function<bool()>&
     ++m_succeeded[command];
     return command;
 }
+
+}  // namespace kivrel::sim::devices

@@ -10,6 +10,8 @@
 #include "sim/devices/SimCommandFailures.h"
 #include "sim/devices/SimRequestLog.h"
 
+namespace kivrel::sim::devices {
+
 // The pure logic of a simulated device: takes one request frame, gives its reply frame. No I/O,
 // so tests drive it with frames written out by hand. Thread-safe: the runner thread answers
 // while tests read and change the device state.
@@ -65,3 +67,5 @@ private:
     SimCommandFailures m_failures;          // guarded by m_mutex
     std::array<size_t, 256> m_succeeded{};  // guarded by m_mutex
 };
+
+}  // namespace kivrel::sim::devices

@@ -2,6 +2,8 @@
 #include <chrono>
 #include <optional>
 
+namespace kivrel::sim::devices {
+
 // Faults a simulated device can show. Fractions run from 0 (never) to 1 (every reply).
 struct SimFaultOptions {
     bool silent = false;                  // takes requests in but never answers
@@ -11,3 +13,5 @@ struct SimFaultOptions {
     double noiseFraction = 0.0;           // replies preceded by a burst of random bytes
     std::optional<std::chrono::milliseconds> unplugAfter;  // the device goes away after this time
 };
+
+}  // namespace kivrel::sim::devices

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+namespace kivrel::sim::devices {
+
 std::optional<uint8_t> FindSimFirmwareVersion(const std::vector<uint8_t>& flash) {
     constexpr std::string_view kMark = "KVLFWVER";
     const auto at = std::search(flash.begin(), flash.end(), kMark.begin(), kMark.end());
@@ -12,3 +14,5 @@ std::optional<uint8_t> FindSimFirmwareVersion(const std::vector<uint8_t>& flash)
     if (minor > 9 || major * 10 + minor > 255) return std::nullopt;
     return static_cast<uint8_t>(major * 10 + minor);
 }
+
+}  // namespace kivrel::sim::devices

@@ -1,5 +1,7 @@
 #include "sim/devices/SimFramePort.h"
 
+namespace kivrel::sim::devices {
+
 SimFramePort::SimFramePort(SimDeviceLogic& device, SimReplyFaults& faults)
     : m_device(device),
       m_faults(faults),
@@ -15,3 +17,5 @@ void SimFramePort::Receive(const uint8_t* bytes, size_t count, std::vector<uint8
         }
     }
 }
+
+}  // namespace kivrel::sim::devices

@@ -5,6 +5,8 @@
 
 #include "sim/devices/SimFaultOptions.h"
 
+namespace kivrel::sim::devices {
+
 // How a simulated device presents itself and which faults it shows.
 struct SimOptions {
     int comNumber = 0;              // 0: the lowest free number from 20 up
@@ -19,3 +21,5 @@ struct SimOptions {
     bool animated = true;  // status values move by themselves
     SimFaultOptions faults;
 };
+
+}  // namespace kivrel::sim::devices

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kivrel::sim::devices {
+
 // What a simulated device does with the bytes that reach its serial port: bytes in, bytes out.
 // The runner does the I/O; the logic never touches a file descriptor.
 class SimPortLogic {
@@ -16,3 +18,5 @@ public:
     /// start a new one.
     virtual bool BetweenFrames() const { return true; }
 };
+
+}  // namespace kivrel::sim::devices

@@ -3,6 +3,8 @@
 #include "link/FrameBytes.h"
 #include "sim/devices/SimChance.h"
 
+namespace kivrel::sim::devices {
+
 SimReplyFaults::SimReplyFaults(const SimFaultOptions& options, uint32_t seed)
     : m_options(options), m_random(seed) {}
 
@@ -36,7 +38,7 @@ std::vector<uint8_t> SimReplyFaults::Apply(std::vector<uint8_t> reply) {
 
     if (SimChance(m_random, m_options.wrongPageFraction)) {
         reply[3] = WrongPage(reply[3]);
-        frame_bytes::SealFrame(reply.data(), reply.size());
+        link::frame_bytes::SealFrame(reply.data(), reply.size());
     }
     if (SimChance(m_random, m_options.badCrcFraction)) reply.back() ^= 0xFF;
 
@@ -56,3 +58,5 @@ std::vector<uint8_t> SimReplyFaults::Apply(std::vector<uint8_t> reply) {
     bytes.insert(bytes.end(), reply.begin(), reply.end());
     return bytes;
 }
+
+}  // namespace kivrel::sim::devices

@@ -6,6 +6,8 @@
 
 #include "sim/devices/SimFaultOptions.h"
 
+namespace kivrel::sim::devices {
+
 // Spoils replies on their way to the wire as the fault options say. Works on the envelope
 // shared by both protocols (sync pair, result byte 2, page echo byte 3, CRC in the last two
 // bytes). Thread-safe: the runner applies while tests switch faults.
@@ -34,3 +36,5 @@ private:
     SimFaultOptions m_options;
     std::mt19937 m_random;
 };
+
+}  // namespace kivrel::sim::devices

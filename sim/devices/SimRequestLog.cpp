@@ -1,5 +1,7 @@
 #include "sim/devices/SimRequestLog.h"
 
+namespace kivrel::sim::devices {
+
 void SimRequestLog::Record(const std::vector<uint8_t>& frame, uint8_t command, uint8_t page) {
     {
         std::lock_guard lock(m_mutex);
@@ -76,3 +78,5 @@ bool SimRequestLog::WaitFor(const std::function<bool()>& done, std::chrono::mill
     std::unique_lock lock(m_mutex);
     return m_recorded.wait_for(lock, timeout, done);
 }
+
+}  // namespace kivrel::sim::devices

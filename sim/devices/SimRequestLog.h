@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace kivrel::sim::devices {
+
 // What a simulated device has received, so tests can check the bytes on the wire. Every
 // accessor is thread-safe; the device's runner thread records.
 class SimRequestLog {
@@ -49,3 +51,5 @@ private:
     std::vector<std::vector<uint8_t>> m_requests;  // ring of kKeep, oldest at m_next once full
     size_t m_next = 0;
 };
+
+}  // namespace kivrel::sim::devices

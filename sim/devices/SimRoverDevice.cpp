@@ -4,6 +4,8 @@
 
 #include "rover/core/RoverProtocol.h"
 
+namespace kivrel::sim::devices {
+
 namespace {
 
 constexpr size_t kPayload = 4;
@@ -11,9 +13,10 @@ constexpr size_t kPayload = 4;
 }  // namespace
 
 SimRoverDevice::SimRoverDevice(uint32_t seed)
-    : SimDeviceLogic({kRoverRequestSync1, kRoverRequestSync2, kRoverFrameLength, kRoverReplySync1,
-                      kRoverReplySync2, kRoverFrameLength, 3},
-                     seed),
+    : SimDeviceLogic(
+          {rover::core::kRoverRequestSync1, rover::core::kRoverRequestSync2, rover::core::kRoverFrameLength,
+           rover::core::kRoverReplySync1, rover::core::kRoverReplySync2, rover::core::kRoverFrameLength, 3},
+          seed),
       m_page(DefaultParamPage()) {}
 
 SimRoverDevice::Page SimRoverDevice::DefaultParamPage() {
@@ -48,12 +51,12 @@ void SimRoverDevice::SetFirmware(uint8_t version) {
 
 uint8_t SimRoverDevice::Command(uint8_t command) {
     switch (command) {
-        case ROVER_CMD_RESET_PARAMS:
+        case rover::core::ROVER_CMD_RESET_PARAMS:
             return RunCommand(command, [&] {
                 m_page = DefaultParamPage();
                 return true;
             });
-        case ROVER_CMD_RESET_VIDEO:
+        case rover::core::ROVER_CMD_RESET_VIDEO:
             return RunCommand(command, [] { return true; });
         default:
             return 0;  // no command, or one the rover does not know: no result
@@ -66,12 +69,12 @@ void SimRoverDevice::BuildReply(const std::vector<uint8_t>& request, std::vector
     reply[3] = page;
 
     Page payload{};
-    if (page == ROVER_PAGE_WRITE_PARAMS) {
+    if (page == rover::core::ROVER_PAGE_WRITE_PARAMS) {
         std::copy_n(request.begin() + kPayload, m_page.size(), m_page.begin());
         payload = m_page;
-    } else if (page == ROVER_PAGE_READ_PARAMS) {
+    } else if (page == rover::core::ROVER_PAGE_READ_PARAMS) {
         payload = m_page;
-    } else if (page == ROVER_PAGE_STATUS) {
+    } else if (page == rover::core::ROVER_PAGE_STATUS) {
         payload[0] = m_status.hardware;
         payload[1] = m_status.firmware;
         payload[2] = m_status.errors;
@@ -79,3 +82,5 @@ void SimRoverDevice::BuildReply(const std::vector<uint8_t>& request, std::vector
     // Any other page is echoed with an empty payload.
     std::copy(payload.begin(), payload.end(), reply.begin() + kPayload);
 }
+
+}  // namespace kivrel::sim::devices

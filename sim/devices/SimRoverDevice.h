@@ -5,6 +5,8 @@
 #include "sim/devices/SimDeviceLogic.h"
 #include "sim/devices/SimRoverStatus.h"
 
+namespace kivrel::sim::devices {
+
 // The rover: echoes the page asked for, keeps the 9-byte parameter page that page 0x01 writes
 // (raw, as sent: a radio type of 0xFF stays 0xFF) and returns it on page 0x11, answers its two
 // commands and serves the status page 0x21.
@@ -37,3 +39,5 @@ private:
     Page m_page{};
     SimRoverStatus m_status;
 };
+
+}  // namespace kivrel::sim::devices

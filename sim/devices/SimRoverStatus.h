@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace kivrel::sim::devices {
+
 // What the rover reports on its status page.
 struct SimRoverStatus {
     uint8_t hardware = 1;
@@ -9,3 +11,5 @@ struct SimRoverStatus {
 
     bool operator==(const SimRoverStatus&) const = default;
 };
+
+}  // namespace kivrel::sim::devices

@@ -10,10 +10,13 @@
 #include "sim/serve/GamepadUsbfs.h"
 #include "sim/serve/UmockdevPreload.h"
 
+namespace kivrel::sim::serve {
+
 class GamepadEmulator::Impl {
 public:
     explicit Impl(Options options)
-        : m_options(options), m_reports(std::make_shared<GamepadReports>(options.maxQueuedReports)) {}
+        : m_options(options),
+          m_reports(std::make_shared<sim::devices::GamepadReports>(options.maxQueuedReports)) {}
 
     ~Impl() {
         Unplug();
@@ -40,10 +43,11 @@ public:
         // Pending transfers end first: libusb would otherwise wait for them for ever.
         GamepadUsbfs::Of(m_handler)->Unplug();
         // The uevent needs the sysfs entry, so it goes before the removal.
-        const std::string syspath = std::string("/sys") + GamepadUsbDevice::kSysPath;
+        const std::string syspath = std::string("/sys") + sim::devices::GamepadUsbDevice::kSysPath;
         umockdev_testbed_uevent(m_testbed, syspath.c_str(), "remove");
         umockdev_testbed_remove_device(m_testbed, syspath.c_str());
-        umockdev_testbed_detach_ioctl(m_testbed, GamepadUsbDevice::DevNode(m_devnum).c_str(), nullptr);
+        umockdev_testbed_detach_ioctl(m_testbed, sim::devices::GamepadUsbDevice::DevNode(m_devnum).c_str(),
+                                      nullptr);
     }
 
     void Replug() {
@@ -63,13 +67,13 @@ public:
         if (m_plugged) GamepadUsbfs::Of(m_handler)->Poke();
     }
 
-    GamepadReports& Reports() { return *m_reports; }
+    sim::devices::GamepadReports& Reports() { return *m_reports; }
 
 private:
     // A new device number each time, as the kernel gives a replugged device.
     bool Plug(std::string& error) {
         ++m_devnum;
-        const std::string node = GamepadUsbDevice::DevNode(m_devnum);
+        const std::string node = sim::devices::GamepadUsbDevice::DevNode(m_devnum);
         GError* gerror = nullptr;
         // The handler answers before udev announces the device, so a hotplug callback can open it.
         GamepadUsbfs::Of(m_handler)->Plug(node);
@@ -79,7 +83,8 @@ private:
             return false;
         }
         // From a preloaded process this also sends the "add" uevent.
-        const std::string record = GamepadUsbDevice::UdevRecord(m_options.vid, m_options.pid, m_devnum);
+        const std::string record =
+            sim::devices::GamepadUsbDevice::UdevRecord(m_options.vid, m_options.pid, m_devnum);
         if (!umockdev_testbed_add_from_string(m_testbed, record.c_str(), &gerror)) {
             error = std::string("cannot add the gamepad to the testbed: ") + gerror->message;
             g_error_free(gerror);
@@ -91,7 +96,7 @@ private:
     }
 
     const Options m_options;
-    const std::shared_ptr<GamepadReports> m_reports;
+    const std::shared_ptr<sim::devices::GamepadReports> m_reports;
     mutable std::mutex m_mutex;
     UMockdevTestbed* m_testbed = nullptr;
     UMockdevIoctlBase* m_handler = nullptr;
@@ -123,3 +128,5 @@ void GamepadEmulator::Replug() { m_impl->Replug(); }
 bool GamepadEmulator::IsPlugged() const { return m_impl->IsPlugged(); }
 
 bool GamepadEmulator::IsPreloaded() { return IsUmockdevPreloaded(); }
+
+}  // namespace kivrel::sim::serve

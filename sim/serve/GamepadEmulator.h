@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace kivrel::sim::serve {
+
 // The remote controller's USB gamepad, emulated with umockdev for programs and tests that use
 // the real libusb-1.0 on a machine without a USB bus. A program sees one full-speed device on
 // bus 1 (vendor and product of the options) with HID interface 0 and the interrupt endpoints
@@ -60,3 +62,5 @@ private:
     class Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+}  // namespace kivrel::sim::serve

@@ -10,6 +10,8 @@
 
 #include "sim/devices/GamepadUsbDevice.h"
 
+namespace kivrel::sim::serve {
+
 namespace {
 
 // libusb polls the node before each reap, and a regular file is always ready: an empty reap
@@ -52,7 +54,7 @@ void ReleaseUrb(UMockdevIoctlData* data, UMockdevIoctlData* buffer) {
 
 }  // namespace
 
-UMockdevIoctlBase* GamepadUsbfs::NewHandler(std::shared_ptr<GamepadReports> reports) {
+UMockdevIoctlBase* GamepadUsbfs::NewHandler(std::shared_ptr<sim::devices::GamepadReports> reports) {
     UMockdevIoctlBase* handler = umockdev_ioctl_base_new();
     auto* self = new GamepadUsbfs(std::move(reports));
     g_object_set_data_full(G_OBJECT(handler), kObjectKey, self,
@@ -66,7 +68,8 @@ GamepadUsbfs* GamepadUsbfs::Of(UMockdevIoctlBase* handler) {
     return static_cast<GamepadUsbfs*>(g_object_get_data(G_OBJECT(handler), kObjectKey));
 }
 
-GamepadUsbfs::GamepadUsbfs(std::shared_ptr<GamepadReports> reports) : m_reports(std::move(reports)) {}
+GamepadUsbfs::GamepadUsbfs(std::shared_ptr<sim::devices::GamepadReports> reports)
+    : m_reports(std::move(reports)) {}
 
 GamepadUsbfs::~GamepadUsbfs() {
     for (auto& [client, c] : m_clients) Forget(c);
@@ -185,7 +188,7 @@ void GamepadUsbfs::HandleIoctl(Client& c) {
 }
 
 long GamepadUsbfs::Answer(Client& c, unsigned long request, UMockdevIoctlData* arg) {
-    constexpr uint8_t kInterface = GamepadUsbDevice::kInterface;
+    constexpr uint8_t kInterface = sim::devices::GamepadUsbDevice::kInterface;
     switch (request) {
         case USBDEVFS_SUBMITURB:
             return SubmitUrb(c, arg);
@@ -199,8 +202,10 @@ long GamepadUsbfs::Answer(Client& c, unsigned long request, UMockdevIoctlData* a
             });
         case USBDEVFS_CLEAR_HALT:
             return WithArg<unsigned int>(arg, [](unsigned int& ep) -> long {
-                return ep == GamepadUsbDevice::kEndpointIn || ep == GamepadUsbDevice::kEndpointOut ? 0L
-                                                                                                   : -ENOENT;
+                return ep == sim::devices::GamepadUsbDevice::kEndpointIn ||
+                               ep == sim::devices::GamepadUsbDevice::kEndpointOut
+                           ? 0L
+                           : -ENOENT;
             });
         case USBDEVFS_RESET:
             return 0;
@@ -237,7 +242,7 @@ long GamepadUsbfs::Answer(Client& c, unsigned long request, UMockdevIoctlData* a
 
 // USBDEVFS_IOCTL as libusb uses it: detach the interface's driver, or bind usbhid again.
 long GamepadUsbfs::DriverIoctl(const usbdevfs_ioctl& command) {
-    if (command.ifno != GamepadUsbDevice::kInterface) return -EINVAL;
+    if (command.ifno != sim::devices::GamepadUsbDevice::kInterface) return -EINVAL;
     if (command.ioctl_code == static_cast<int>(USBDEVFS_DISCONNECT)) {
         if (m_driver == Driver::None) return -ENODATA;
         DetachDriver();
@@ -253,7 +258,7 @@ long GamepadUsbfs::DriverIoctl(const usbdevfs_ioctl& command) {
 
 // libusb's claim with auto-detach: detach whatever driver the flags allow, then claim.
 long GamepadUsbfs::DisconnectClaim(Client& c, usbdevfs_disconnect_claim& dc) {
-    if (dc.interface != GamepadUsbDevice::kInterface) return -EINVAL;
+    if (dc.interface != sim::devices::GamepadUsbDevice::kInterface) return -EINVAL;
     if (m_driver != Driver::None) {
         dc.driver[sizeof dc.driver - 1] = '\0';
         const bool same = std::strcmp(dc.driver, DriverName()) == 0;
@@ -288,8 +293,8 @@ long GamepadUsbfs::SubmitUrb(Client& c, UMockdevIoctlData* arg) {
     if (!data) return -EFAULT;
     usbdevfs_urb& urb = UrbOf(data);
     const bool control = urb.type == USBDEVFS_URB_TYPE_CONTROL && (urb.endpoint & 0x7F) == 0;
-    const bool ours =
-        urb.endpoint == GamepadUsbDevice::kEndpointIn || urb.endpoint == GamepadUsbDevice::kEndpointOut;
+    const bool ours = urb.endpoint == sim::devices::GamepadUsbDevice::kEndpointIn ||
+                      urb.endpoint == sim::devices::GamepadUsbDevice::kEndpointOut;
     long error = 0;
     if (!control && !ours) {
         error = -ENOENT;
@@ -316,7 +321,7 @@ long GamepadUsbfs::SubmitUrb(Client& c, UMockdevIoctlData* arg) {
     if (control) {
         urb.status = -EPIPE;  // the gamepad answers no control request: a stall
         c.reapable.push_back(pending);
-    } else if (urb.endpoint == GamepadUsbDevice::kEndpointOut) {
+    } else if (urb.endpoint == sim::devices::GamepadUsbDevice::kEndpointOut) {
         m_reports->RecordOutput(buffer ? buffer->data : nullptr, static_cast<size_t>(urb.buffer_length));
         urb.actual_length = urb.buffer_length;
         c.reapable.push_back(pending);
@@ -459,3 +464,5 @@ void GamepadUsbfs::Forget(Client& c) {
     g_object_unref(c.client);
     c.client = nullptr;
 }
+
+}  // namespace kivrel::sim::serve

@@ -12,6 +12,8 @@
 
 #include "sim/devices/GamepadReports.h"
 
+namespace kivrel::sim::serve {
+
 // Answers libusb's usbdevfs ioctls for the emulated gamepad the way the Linux kernel does where
 // a program can tell: one claim of interface 0 at a time (usbhid bound until detached), URBs
 // queued per open file and reaped in completion order, discards end with -ENOENT, and after an
@@ -23,11 +25,11 @@
 class GamepadUsbfs {
 public:
     /// A new umockdev handler owning a new GamepadUsbfs; the caller owns one reference to it.
-    static UMockdevIoctlBase* NewHandler(std::shared_ptr<GamepadReports> reports);
+    static UMockdevIoctlBase* NewHandler(std::shared_ptr<sim::devices::GamepadReports> reports);
     /// The object a handler of NewHandler owns.
     static GamepadUsbfs* Of(UMockdevIoctlBase* handler);
 
-    explicit GamepadUsbfs(std::shared_ptr<GamepadReports> reports);
+    explicit GamepadUsbfs(std::shared_ptr<sim::devices::GamepadReports> reports);
     ~GamepadUsbfs();
     GamepadUsbfs(const GamepadUsbfs&) = delete;
     GamepadUsbfs& operator=(const GamepadUsbfs&) = delete;
@@ -82,7 +84,7 @@ private:
     void Forget(Client& c);
     void RunOnWorker(void (*job)(GamepadUsbfs&));
 
-    const std::shared_ptr<GamepadReports> m_reports;
+    const std::shared_ptr<sim::devices::GamepadReports> m_reports;
     std::mutex m_mutex;  // everything below
     GMainContext* m_worker = nullptr;
     std::map<UMockdevIoctlClient*, Client> m_clients;
@@ -90,3 +92,5 @@ private:
     Driver m_driver = Driver::Usbhid;
     uint64_t m_order = 0;
 };
+
+}  // namespace kivrel::sim::serve

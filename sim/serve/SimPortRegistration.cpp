@@ -16,6 +16,8 @@
 #include "platform/profile/Profile.h"
 #include "platform/profile/TextToNumber.h"
 
+namespace kivrel::sim::serve {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -66,26 +68,26 @@ SimPortRegistration::~SimPortRegistration() { Unregister(); }
 
 bool SimPortRegistration::IsTaken(int number) const {
     const std::string section = SectionOf(number);
-    const std::vector<std::string> names = platform::GetPrivateProfileSectionNames(m_mapFile);
+    const std::vector<std::string> names = platform::profile::GetPrivateProfileSectionNames(m_mapFile);
     const bool named = std::any_of(names.begin(), names.end(),
                                    [&](const std::string& name) { return Lower(name) == Lower(section); });
     if (named) {
-        const int owner =
-            platform::DecimalToInt(platform::GetPrivateProfileString(section, kOwnerKey, "", m_mapFile));
+        const int owner = platform::profile::DecimalToInt(
+            platform::profile::GetPrivateProfileString(section, kOwnerKey, "", m_mapFile));
         if (owner <= 0 || ProcessRuns(owner)) return true;
         // Left behind by a simulator that was killed: its pty is gone with it.
-        if (!platform::DeletePrivateProfileSection(section, m_mapFile)) return true;
+        if (!platform::profile::DeletePrivateProfileSection(section, m_mapFile)) return true;
     }
     // Also taken when the programs read the number from another spelling, such as COM020.
-    const PortMap map = ReadPortMap(m_mapFile);
+    const platform::ports::PortMap map = platform::ports::ReadPortMap(m_mapFile);
     return std::any_of(map.m_ports.begin(), map.m_ports.end(),
-                       [&](const PortMapEntry& entry) { return entry.m_nPort == number; });
+                       [&](const platform::ports::PortMapEntry& entry) { return entry.m_nPort == number; });
 }
 
 bool SimPortRegistration::Register(const Entry& entry, std::string& error) {
     Unregister();
-    const std::string vid = platform::NormalizeUsbId(entry.vid);
-    const std::string pid = platform::NormalizeUsbId(entry.pid);
+    const std::string vid = platform::ports::NormalizeUsbId(entry.vid);
+    const std::string pid = platform::ports::NormalizeUsbId(entry.pid);
     if (vid.empty() != entry.vid.empty() || pid.empty() != entry.pid.empty() || vid.empty() != pid.empty()) {
         error = "USB ids must be given together, each as 1 to 4 hex digits";
         return false;
@@ -128,7 +130,7 @@ bool SimPortRegistration::Register(const Entry& entry, std::string& error) {
     }
     keys.emplace_back("description", entry.description);
     keys.emplace_back(kOwnerKey, std::to_string(getpid()));
-    if (!platform::WritePrivateProfileStrings(SectionOf(number), keys, m_mapFile)) {
+    if (!platform::profile::WritePrivateProfileStrings(SectionOf(number), keys, m_mapFile)) {
         error = "cannot write the port map " + m_mapFile.string();
         return false;
     }
@@ -142,9 +144,11 @@ void SimPortRegistration::Unregister() {
     MapLock lock(m_mapFile);
     const std::string section = SectionOf(m_comNumber);
     // Only our own entry goes: someone may have edited the file in the meantime.
-    if (platform::GetPrivateProfileString(section, "device", "", m_mapFile) == m_devicePath) {
-        platform::DeletePrivateProfileSection(section, m_mapFile);
+    if (platform::profile::GetPrivateProfileString(section, "device", "", m_mapFile) == m_devicePath) {
+        platform::profile::DeletePrivateProfileSection(section, m_mapFile);
     }
     m_comNumber = 0;
     m_devicePath.clear();
 }
+
+}  // namespace kivrel::sim::serve

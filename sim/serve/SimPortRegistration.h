@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <string>
 
+namespace kivrel::sim::serve {
+
 // The simulator's entry in the port map file that the programs read: a [COMn] section with
 // device, vid, pid and description. It never takes a number that another entry holds, except
 // the entry of a simulator process that no longer runs.
@@ -42,3 +44,5 @@ private:
     int m_comNumber = 0;
     std::string m_devicePath;
 };
+
+}  // namespace kivrel::sim::serve

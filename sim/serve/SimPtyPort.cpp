@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace kivrel::sim::serve {
+
 namespace {
 
 std::string Failed(const char* call) { return std::string(call) + ": " + std::strerror(errno); }
@@ -60,3 +62,5 @@ void SimPtyPort::Close() {
     m_ownSlave = -1;
     m_master = -1;
 }
+
+}  // namespace kivrel::sim::serve

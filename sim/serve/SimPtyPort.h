@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace kivrel::sim::serve {
+
 // A pseudo-terminal that plays a device's serial port: the device reads and writes the master
 // side, a program opens the slave path as its serial device. The port keeps a slave fd of its
 // own open, so that a program closing and reopening the slave does not hang up the master.
@@ -29,3 +31,5 @@ private:
     int m_ownSlave = -1;
     std::string m_slavePath;
 };
+
+}  // namespace kivrel::sim::serve

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace kivrel::sim::serve {
+
 namespace {
 
 // How long a reply may wait for room in the pty before the rest of it is dropped: a device
@@ -24,7 +26,7 @@ int MillisecondsUntil(SimRunner::Clock::time_point deadline) {
 
 }  // namespace
 
-SimRunner::SimRunner(SimPortLogic& logic) : m_logic(logic) {}
+SimRunner::SimRunner(sim::devices::SimPortLogic& logic) : m_logic(logic) {}
 
 SimRunner::~SimRunner() { Stop(); }
 
@@ -142,3 +144,5 @@ bool SimRunner::WriteSome(const std::vector<uint8_t>& bytes, size_t& done, size_
     }
     return true;
 }
+
+}  // namespace kivrel::sim::serve

@@ -9,6 +9,8 @@
 
 #include "sim/devices/SimPortLogic.h"
 
+namespace kivrel::sim::serve {
+
 // Puts a simulated device's port logic on a pty master: a thread polls the master, hands every
 // received chunk to the logic and writes what it answers at once, or, with a line rate set, at
 // the pace of a real serial line.
@@ -16,7 +18,7 @@ class SimRunner {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit SimRunner(SimPortLogic& logic);
+    explicit SimRunner(sim::devices::SimPortLogic& logic);
     ~SimRunner();
     SimRunner(const SimRunner&) = delete;
     SimRunner& operator=(const SimRunner&) = delete;
@@ -43,7 +45,7 @@ private:
     /// Writes bytes[done, end) as far as the pty takes them; false when it stays full or fails.
     bool WriteSome(const std::vector<uint8_t>& bytes, size_t& done, size_t end);
 
-    SimPortLogic& m_logic;
+    sim::devices::SimPortLogic& m_logic;
     Clock::duration m_byteTime{0};
     Clock::time_point m_receiveLineFree;
     Clock::time_point m_sendLineFree;
@@ -53,3 +55,5 @@ private:
     std::function<void()> m_onUnplugDue;
     std::thread m_thread;
 };
+
+}  // namespace kivrel::sim::serve

@@ -1,6 +1,8 @@
 #include "sim/serve/SimServedPort.h"
 
-SimServedPort::SimServedPort(SimPortLogic& logic, std::filesystem::path portMap)
+namespace kivrel::sim::serve {
+
+SimServedPort::SimServedPort(sim::devices::SimPortLogic& logic, std::filesystem::path portMap)
     : m_runner(logic), m_registration(std::move(portMap)) {}
 
 SimServedPort::~SimServedPort() { Stop(); }
@@ -58,3 +60,5 @@ int SimServedPort::ComNumber() const {
     std::lock_guard lock(m_mutex);
     return m_comNumber;
 }
+
+}  // namespace kivrel::sim::serve

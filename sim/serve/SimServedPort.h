@@ -10,6 +10,8 @@
 #include "sim/serve/SimPtyPort.h"
 #include "sim/serve/SimRunner.h"
 
+namespace kivrel::sim::serve {
+
 // One serial port of a simulated device: a pseudo-terminal, its entry in the port map under a
 // COM number, and a runner serving the port logic on it. Thread-safe but for Disconnect.
 class SimServedPort {
@@ -25,7 +27,7 @@ public:
         std::function<void()> onUnplugDue;  // runs on the runner's thread
     };
 
-    SimServedPort(SimPortLogic& logic, std::filesystem::path portMap);
+    SimServedPort(sim::devices::SimPortLogic& logic, std::filesystem::path portMap);
     ~SimServedPort();
     SimServedPort(const SimServedPort&) = delete;
     SimServedPort& operator=(const SimServedPort&) = delete;
@@ -54,3 +56,5 @@ private:
     int m_comNumber = 0;
     std::string m_slavePath;
 };
+
+}  // namespace kivrel::sim::serve

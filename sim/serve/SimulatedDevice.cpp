@@ -5,41 +5,45 @@
 #include "platform/ports/SerialPortDiscovery.h"
 #include "sim/devices/SimFirmwareVersion.h"
 
+namespace kivrel::sim::serve {
+
 namespace {
 
-uint32_t SeedOf(const SimOptions& options) {
+uint32_t SeedOf(const sim::devices::SimOptions& options) {
     return options.seed != 0 ? options.seed : std::random_device{}();
 }
 
-std::unique_ptr<SimDeviceLogic> MakeDevice(SimKind kind, const SimOptions& options, uint32_t seed) {
-    std::unique_ptr<SimDeviceLogic> device;
-    if (kind == SimKind::Base) {
-        auto base = std::make_unique<SimBaseDevice>(seed);
+std::unique_ptr<sim::devices::SimDeviceLogic> MakeDevice(sim::devices::SimKind kind,
+                                                         const sim::devices::SimOptions& options,
+                                                         uint32_t seed) {
+    std::unique_ptr<sim::devices::SimDeviceLogic> device;
+    if (kind == sim::devices::SimKind::Base) {
+        auto base = std::make_unique<sim::devices::SimBaseDevice>(seed);
         base->SetAnimated(options.animated);
         device = std::move(base);
     } else {
-        device = std::make_unique<SimRoverDevice>(seed);
+        device = std::make_unique<sim::devices::SimRoverDevice>(seed);
     }
     device->SetCommandFailureFraction(options.faults.commandFailureFraction);
     return device;
 }
 
-SimOptions WithDefaults(SimKind kind, SimOptions options) {
-    if (kind == SimKind::Base && options.vid.empty() && options.pid.empty()) {
+sim::devices::SimOptions WithDefaults(sim::devices::SimKind kind, sim::devices::SimOptions options) {
+    if (kind == sim::devices::SimKind::Base && options.vid.empty() && options.pid.empty()) {
         options.vid = "0403";
         options.pid = "6015";
     }
     if (options.description.empty()) {
-        options.description =
-            kind == SimKind::Base ? "Kivrel simulated remote controller" : "Kivrel simulated rover";
+        options.description = kind == sim::devices::SimKind::Base ? "Kivrel simulated remote controller"
+                                                                  : "Kivrel simulated rover";
     }
-    if (options.portMap.empty()) options.portMap = PortMapPath();
+    if (options.portMap.empty()) options.portMap = platform::ports::PortMapPath();
     if (options.seed == 0) options.seed = SeedOf(options);
     return options;
 }
 
-SimBootOptions BootOptions(uint16_t chipId, uint32_t flashKb) {
-    SimBootOptions boot;
+sim::devices::SimBootOptions BootOptions(uint16_t chipId, uint32_t flashKb) {
+    sim::devices::SimBootOptions boot;
     boot.chipId = chipId;
     boot.flashBytes = flashKb * 1024;
     return boot;
@@ -47,7 +51,7 @@ SimBootOptions BootOptions(uint16_t chipId, uint32_t flashKb) {
 
 }  // namespace
 
-SimulatedDevice::SimulatedDevice(SimKind kind, SimOptions options)
+SimulatedDevice::SimulatedDevice(sim::devices::SimKind kind, sim::devices::SimOptions options)
     : m_kind(kind),
       m_options(WithDefaults(kind, std::move(options))),
       m_device(MakeDevice(kind, m_options, m_options.seed)),
@@ -59,17 +63,17 @@ SimulatedDevice::SimulatedDevice(SimKind kind, SimOptions options)
       m_port(m_bootEntry, m_options.portMap) {
     // After Go the MCU runs the image it was given and reports that image's version.
     m_bootloader.SetGoHandler([this](uint32_t, const std::vector<uint8_t>& flash) {
-        const std::optional<uint8_t> version = FindSimFirmwareVersion(flash);
+        const std::optional<uint8_t> version = sim::devices::FindSimFirmwareVersion(flash);
         if (!version) return;
-        if (SimBaseDevice* base = Base()) base->SetMasterFirmware(*version);
-        if (SimRoverDevice* rover = Rover()) rover->SetFirmware(*version);
+        if (sim::devices::SimBaseDevice* base = Base()) base->SetMasterFirmware(*version);
+        if (sim::devices::SimRoverDevice* rover = Rover()) rover->SetFirmware(*version);
     });
-    if (kind != SimKind::Base) return;
-    m_slaveBootloader = std::make_unique<SimBootloader>(BootOptions(0x412, 32));
-    m_slaveEntry = std::make_unique<SimBootEntry>(nullptr, *m_slaveBootloader);
+    if (kind != sim::devices::SimKind::Base) return;
+    m_slaveBootloader = std::make_unique<sim::devices::SimBootloader>(BootOptions(0x412, 32));
+    m_slaveEntry = std::make_unique<sim::devices::SimBootEntry>(nullptr, *m_slaveBootloader);
     m_slavePort = std::make_unique<SimServedPort>(*m_slaveEntry, m_options.portMap);
     m_slaveBootloader->SetGoHandler([this](uint32_t, const std::vector<uint8_t>& flash) {
-        if (const std::optional<uint8_t> version = FindSimFirmwareVersion(flash))
+        if (const std::optional<uint8_t> version = sim::devices::FindSimFirmwareVersion(flash))
             Base()->SetSlaveFirmware(*version);
     });
 }
@@ -125,14 +129,20 @@ int SimulatedDevice::ComNumber() const { return m_port.ComNumber(); }
 
 std::filesystem::path SimulatedDevice::PortMapFile() const { return m_options.portMap; }
 
-SimBaseDevice* SimulatedDevice::Base() { return dynamic_cast<SimBaseDevice*>(m_device.get()); }
+sim::devices::SimBaseDevice* SimulatedDevice::Base() {
+    return dynamic_cast<sim::devices::SimBaseDevice*>(m_device.get());
+}
 
-SimRoverDevice* SimulatedDevice::Rover() { return dynamic_cast<SimRoverDevice*>(m_device.get()); }
+sim::devices::SimRoverDevice* SimulatedDevice::Rover() {
+    return dynamic_cast<sim::devices::SimRoverDevice*>(m_device.get());
+}
 
-SimBootloader* SimulatedDevice::SlaveMcuBootloader() { return m_slaveBootloader.get(); }
+sim::devices::SimBootloader* SimulatedDevice::SlaveMcuBootloader() { return m_slaveBootloader.get(); }
 
 std::string SimulatedDevice::SlaveMcuPath() const {
     return m_slavePort ? m_slavePort->SlavePath() : std::string();
 }
 
 int SimulatedDevice::SlaveMcuComNumber() const { return m_slavePort ? m_slavePort->ComNumber() : 0; }
+
+}  // namespace kivrel::sim::serve

@@ -13,6 +13,8 @@
 #include "sim/devices/SimRoverDevice.h"
 #include "sim/serve/SimServedPort.h"
 
+namespace kivrel::sim::serve {
+
 // A remote controller or a rover on a pseudo-terminal, registered in the port map under a COM
 // number, answering every request at once. The remote controller also registers the port of its
 // slave MCU (USB ids 10C4:EA60, the next free number), which ignores what it receives. Each MCU
@@ -23,7 +25,7 @@
 // Every member function is thread-safe.
 class SimulatedDevice {
 public:
-    SimulatedDevice(SimKind kind, SimOptions options = {});
+    SimulatedDevice(sim::devices::SimKind kind, sim::devices::SimOptions options = {});
     ~SimulatedDevice();
     SimulatedDevice(const SimulatedDevice&) = delete;
     SimulatedDevice& operator=(const SimulatedDevice&) = delete;
@@ -41,7 +43,7 @@ public:
     /// Between a successful Start and Stop, Unplug or the unplug time of the options.
     bool IsPlugged() const;
 
-    SimKind Kind() const { return m_kind; }
+    sim::devices::SimKind Kind() const { return m_kind; }
     /// The pty path a program opens and the COM number it was registered under at the last
     /// Start (0 when not registered); both stay readable after the device went away.
     std::string SlavePath() const;
@@ -50,36 +52,38 @@ public:
     std::filesystem::path PortMapFile() const;
 
     /// The device logic: what it received, its pages, status values and command failures.
-    SimDeviceLogic& Device() { return *m_device; }
-    const SimRequestLog& Log() const { return m_device->Log(); }
+    sim::devices::SimDeviceLogic& Device() { return *m_device; }
+    const sim::devices::SimRequestLog& Log() const { return m_device->Log(); }
     /// The typed device, or null when the simulator plays the other kind.
-    SimBaseDevice* Base();
-    SimRoverDevice* Rover();
+    sim::devices::SimBaseDevice* Base();
+    sim::devices::SimRoverDevice* Rover();
     /// The faults applied to replies, switchable while running.
-    SimReplyFaults& Faults() { return m_faults; }
+    sim::devices::SimReplyFaults& Faults() { return m_faults; }
 
     /// The bootloader of the master MCU (the rover's MCU), and whether that port is in it now.
-    SimBootloader& Bootloader() { return m_bootloader; }
+    sim::devices::SimBootloader& Bootloader() { return m_bootloader; }
     bool InBootloader() const { return m_bootEntry.InBootloader(); }
     /// The remote controller's slave MCU: its bootloader and port (null, empty, 0 for the rover).
-    SimBootloader* SlaveMcuBootloader();
+    sim::devices::SimBootloader* SlaveMcuBootloader();
     std::string SlaveMcuPath() const;
     int SlaveMcuComNumber() const;
 
 private:
     void Disconnect();
 
-    const SimKind m_kind;
-    const SimOptions m_options;
-    std::unique_ptr<SimDeviceLogic> m_device;
-    SimReplyFaults m_faults;
-    SimFramePort m_frames;
-    SimBootloader m_bootloader;
-    SimBootEntry m_bootEntry;
+    const sim::devices::SimKind m_kind;
+    const sim::devices::SimOptions m_options;
+    std::unique_ptr<sim::devices::SimDeviceLogic> m_device;
+    sim::devices::SimReplyFaults m_faults;
+    sim::devices::SimFramePort m_frames;
+    sim::devices::SimBootloader m_bootloader;
+    sim::devices::SimBootEntry m_bootEntry;
     SimServedPort m_port;
     // The slave MCU, made for the remote controller only.
-    std::unique_ptr<SimBootloader> m_slaveBootloader;
-    std::unique_ptr<SimBootEntry> m_slaveEntry;
+    std::unique_ptr<sim::devices::SimBootloader> m_slaveBootloader;
+    std::unique_ptr<sim::devices::SimBootEntry> m_slaveEntry;
     std::unique_ptr<SimServedPort> m_slavePort;
     std::mutex m_lifeMutex;  // one Start or Stop at a time
 };
+
+}  // namespace kivrel::sim::serve

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace kivrel::sim::serve {
+
 namespace {
 
 constexpr const char* kPreload = "libumockdev-preload.so.0";
@@ -45,3 +47,5 @@ bool RunUnderUmockdevPreload(char** argv, std::string& error) {
     unsetenv(kRestartMark);
     return false;
 }
+
+}  // namespace kivrel::sim::serve

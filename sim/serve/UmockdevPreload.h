@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace kivrel::sim::serve {
+
 /// Whether this process runs under umockdev's preload library.
 bool IsUmockdevPreloaded();
 
@@ -9,3 +11,5 @@ bool IsUmockdevPreloaded();
 /// and returns false only when that fails, with the reason in error. A second start that still
 /// lacks the library fails instead of looping. Main thread, before any other thread starts.
 bool RunUnderUmockdevPreload(char** argv, std::string& error);
+
+}  // namespace kivrel::sim::serve

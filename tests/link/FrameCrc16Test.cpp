@@ -7,6 +7,10 @@
 #include "link/FrameCrc16.h"
 #include "tests/support/TestFrames.h"
 
+namespace kivrel::link {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 using test_frames::BitwiseCrc16;
@@ -68,3 +72,5 @@ TEST(FrameCrc16, AnySingleBitErrorIsDetected) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::link

@@ -6,11 +6,13 @@
 #include "link/FrameSync.h"
 #include "platform/window/QueuedMessagePoster.h"
 
+namespace kivrel::link {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::vector<Bytes> Drain(QueuedMessagePoster& poster) {
+std::vector<Bytes> Drain(platform::window::QueuedMessagePoster& poster) {
     std::vector<Bytes> frames;
     while (auto posted = poster.TryTakeMessage()) frames.push_back(std::move(posted->block));
     return frames;
@@ -33,7 +35,7 @@ class BaseFrameSync : public ::testing::Test {
 protected:
     void Feed(const Bytes& bytes) { sync.Feed(bytes.data(), static_cast<uint32_t>(bytes.size())); }
 
-    QueuedMessagePoster poster;
+    platform::window::QueuedMessagePoster poster;
     FrameSync sync{0x5A, 0xEC, 54, poster};
 };
 
@@ -107,7 +109,7 @@ TEST_F(BaseFrameSync, ReceiveCallbackFeedsTheContext) {
 }
 
 TEST(RoverFrameSync, CutsFifteenByteFrames) {
-    QueuedMessagePoster poster;
+    platform::window::QueuedMessagePoster poster;
     FrameSync sync(0xF3, 0xC7, 15, poster);
     const Bytes frame = {0xF3, 0xC7, 0x00, 0x21, 1, 23, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x34};
     const Bytes stream = Concat({{0x5A, 0xEC, 0xF3}, frame, {0xF3}});
@@ -129,12 +131,12 @@ TEST(FrameSyncStream, RandomStreamsPostOnlyWholeFramesWhateverTheChunking) {
             b = pick == 0 ? 0x5A : pick == 1 ? 0xEC : static_cast<uint8_t>(rng());
         }
 
-        QueuedMessagePoster whole;
+        platform::window::QueuedMessagePoster whole;
         FrameSync wholeSync(0x5A, 0xEC, 54, whole);
         wholeSync.Feed(stream.data(), static_cast<uint32_t>(stream.size()));
         const auto expected = Drain(whole);
 
-        QueuedMessagePoster chunked;
+        platform::window::QueuedMessagePoster chunked;
         FrameSync chunkedSync(0x5A, 0xEC, 54, chunked);
         for (size_t pos = 0; pos < stream.size();) {
             const size_t n = std::min<size_t>(rng() % 80, stream.size() - pos);
@@ -153,7 +155,7 @@ TEST(FrameSyncStream, RandomStreamsPostOnlyWholeFramesWhateverTheChunking) {
 }
 
 TEST(FrameSyncStream, TruncatedFramePostsNothingUntilItIsComplete) {
-    QueuedMessagePoster poster;
+    platform::window::QueuedMessagePoster poster;
     FrameSync sync(0x5A, 0xEC, 54, poster);
     const Bytes frame = BaseFrame(0x20);
     for (size_t cut = 1; cut < frame.size(); ++cut) {
@@ -168,3 +170,5 @@ TEST(FrameSyncStream, TruncatedFramePostsNothingUntilItIsComplete) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::link

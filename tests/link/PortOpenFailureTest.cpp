@@ -21,6 +21,10 @@
 #include "tests/support/PtyPair.h"
 #include "tests/support/TestPortMap.h"
 
+namespace kivrel::link {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 constexpr uid_t kNobody = 65534;
@@ -64,12 +68,12 @@ std::string RunAsNobody(const std::vector<gid_t>& groups, const std::function<st
 std::string OpenPortAndDiagnose() {
     CRvkSerialPort port;
     if (port.Open(kCom)) return "opened";
-    const PortOpenDiagnosis diagnosis =
-        DiagnosePortOpenFailure({kCom, DevicePathOfComPort(kCom), "", "", port.LastOpenError()});
+    const configurator::core::PortOpenDiagnosis diagnosis = configurator::core::DiagnosePortOpenFailure(
+        {kCom, platform::ports::DevicePathOfComPort(kCom), "", "", port.LastOpenError()});
     return std::to_string(static_cast<int>(diagnosis.m_cause)) + "|" + diagnosis.m_strText;
 }
 
-std::string Expected(PortOpenCause cause, const std::string& text) {
+std::string Expected(configurator::core::PortOpenCause cause, const std::string& text) {
     return std::to_string(static_cast<int>(cause)) + "|" + text;
 }
 
@@ -100,7 +104,7 @@ TEST_F(PortOpenFailureTest, PermissionDeniedNamesOwnerGroupModeAndMembership) {
     const gid_t gid = dialout->gr_gid;
     SetDevice(0, gid, 0660);
     EXPECT_EQ(RunAsNobody({}, OpenPortAndDiagnose),
-              Expected(PortOpenCause::PermissionDenied,
+              Expected(configurator::core::PortOpenCause::PermissionDenied,
                        Head() + "无权访问: 所有者 root, 组 dialout, 权限 crw-rw----; 你不在组 dialout 中: "
                                 "运行 sudo usermod -aG dialout $USER, 然后重新登录"));
     // The same user with the group in the session gets the port: the refusal was the group's.
@@ -108,7 +112,7 @@ TEST_F(PortOpenFailureTest, PermissionDeniedNamesOwnerGroupModeAndMembership) {
     // With the group but a mode that gives the group only writing (as for a terminal's tty group).
     SetDevice(0, gid, 0620);
     EXPECT_EQ(RunAsNobody({gid}, OpenPortAndDiagnose),
-              Expected(PortOpenCause::PermissionDenied,
+              Expected(configurator::core::PortOpenCause::PermissionDenied,
                        Head() + "无权访问: 所有者 root, 组 dialout, 权限 crw--w----; 你在组 dialout 中, "
                                 "但该组不能读写它"));
 }
@@ -119,10 +123,10 @@ TEST_F(PortOpenFailureTest, BusyWhenAnotherProgramHoldsThePortExclusively) {
     const int held = open(m_pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(ioctl(held, TIOCEXCL), 0);
-    EXPECT_EQ(
-        RunAsNobody({}, OpenPortAndDiagnose),
-        Expected(PortOpenCause::Busy, Head() + "已被另一个程序打开 (/proc 中看不到是哪个程序, 不是你的程序; "
-                                               "设备规则未排除它时, ModemManager 会这样做)"));
+    EXPECT_EQ(RunAsNobody({}, OpenPortAndDiagnose),
+              Expected(configurator::core::PortOpenCause::Busy,
+                       Head() + "已被另一个程序打开 (/proc 中看不到是哪个程序, 不是你的程序; "
+                                "设备规则未排除它时, ModemManager 会这样做)"));
     ioctl(held, TIOCNXCL);
     close(held);
 }
@@ -156,7 +160,7 @@ TEST_F(PortOpenFailureTest, BusyNamesTheHolderOfTheSameUser) {
     EXPECT_EQ(read(ready[0], &state, 1), 1);
     EXPECT_EQ(state, 'y');
     EXPECT_EQ(RunAsNobody({}, OpenPortAndDiagnose),
-              Expected(PortOpenCause::Busy,
+              Expected(configurator::core::PortOpenCause::Busy,
                        Head() + "已被另一个程序打开: porthog (pid " + std::to_string(holder) + ")"));
     close(release[1]);
     close(ready[0]);
@@ -165,19 +169,24 @@ TEST_F(PortOpenFailureTest, BusyNamesTheHolderOfTheSameUser) {
 
 TEST_F(PortOpenFailureTest, DeviceGoneAfterUnplugging) {
     m_pty.CloseMaster();
-    EXPECT_EQ(OpenPortAndDiagnose(), Expected(PortOpenCause::DeviceGone, Head() + "设备已不在 (已拔出?)"));
+    EXPECT_EQ(OpenPortAndDiagnose(),
+              Expected(configurator::core::PortOpenCause::DeviceGone, Head() + "设备已不在 (已拔出?)"));
 }
 
 TEST(PortOpenDiagnosisTest, PortsThatAreNotThere) {
-    EXPECT_EQ(DiagnosePortOpenFailure({-1, "", "403", "6015", 0}).m_strText,
+    EXPECT_EQ(configurator::core::DiagnosePortOpenFailure({-1, "", "403", "6015", 0}).m_strText,
               "没有 USB ID 为 0403:6015 的串口 (Setting.ini 中的 MAIN_VID/MAIN_PID); 用 kivrel-ports "
               "可列出现有的串口");
-    EXPECT_EQ(DiagnosePortOpenFailure({-1, "", "0403", "6015", 0}).m_cause, PortOpenCause::NoPortWithIds);
-    EXPECT_EQ(DiagnosePortOpenFailure({7, "", "", "", 0}).m_strText,
+    EXPECT_EQ(configurator::core::DiagnosePortOpenFailure({-1, "", "0403", "6015", 0}).m_cause,
+              configurator::core::PortOpenCause::NoPortWithIds);
+    EXPECT_EQ(configurator::core::DiagnosePortOpenFailure({7, "", "", "", 0}).m_strText,
               "COM7: 没有这个串口; 用 kivrel-ports 可列出现有的串口");
-    EXPECT_EQ(DiagnosePortOpenFailure({7, "", "", "", 0}).m_cause, PortOpenCause::NoSuchPort);
-    EXPECT_EQ(DiagnosePortOpenFailure({0, "", "", "", 0}).m_strText,
+    EXPECT_EQ(configurator::core::DiagnosePortOpenFailure({7, "", "", "", 0}).m_cause,
+              configurator::core::PortOpenCause::NoSuchPort);
+    EXPECT_EQ(configurator::core::DiagnosePortOpenFailure({0, "", "", "", 0}).m_strText,
               "未选择串口; 用 kivrel-ports 可列出现有的串口");
 }
 
 }  // namespace
+
+}  // namespace kivrel::link

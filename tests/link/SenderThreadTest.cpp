@@ -11,6 +11,10 @@
 #include "tests/support/TestOwnerWindow.h"
 #include "tests/support/WaitUntil.h"
 
+namespace kivrel::link {
+
+using namespace kivrel::tests::support;
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -104,3 +108,5 @@ TEST(SenderThreadTest, ExitWinsOverAPendingTickAndStopKeepsTheWindowResponsive) 
 }
 
 }  // namespace
+
+}  // namespace kivrel::link

@@ -24,6 +24,10 @@
 #include "tests/support/TestPortMap.h"
 #include "tests/support/WaitUntil.h"
 
+namespace kivrel::link {
+
+using namespace kivrel::tests::support;
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -301,3 +305,5 @@ TEST_F(SerialPortTest, CloseOnWindowThreadDispatchesMessagesWhileTheReaderFinish
 }
 
 }  // namespace
+
+}  // namespace kivrel::link

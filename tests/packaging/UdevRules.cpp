@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <sstream>
 
+namespace kivrel::tests::packaging {
+
 namespace {
 
 // Keys that only compare, keys that only assign, keys that do both, and whether a key takes {attr}.
@@ -192,3 +194,5 @@ void ApplyUdevRules(const UdevRules& rules, UdevEvent& event) {
         }
     }
 }
+
+}  // namespace kivrel::tests::packaging

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace kivrel::tests::packaging {
+
 // A small reader and evaluator of udev rules files, for checking our rules where the installed udev
 // has no "udevadm verify". It knows the keys our rules may use and udev's line syntax: rules of
 // comma-separated KEY{attr}OP"value" pairs, comments only on lines of their own, "\" continuing a line.
@@ -45,3 +47,5 @@ struct UdevEvent {
 
 /// Runs the rules over event, as udev does for the keys the reader knows.
 void ApplyUdevRules(const UdevRules& rules, UdevEvent& event);
+
+}  // namespace kivrel::tests::packaging

@@ -5,6 +5,10 @@
 #include "tests/packaging/UdevRules.h"
 #include "tests/support/FileBytes.h"
 
+namespace kivrel::tests::packaging {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 UdevRules PackagedRules() { return ParseUdevRules(ReadFileBytes(KIVREL_UDEV_RULES)); }
@@ -88,3 +92,5 @@ TEST(UdevRulesTest, ControllerDevicesGetSeatAccessAndModemManagerKeptAway) {
     ApplyUdevRules(rules, removed);
     EXPECT_TRUE(removed.m_tags.empty());
 }
+
+}  // namespace kivrel::tests::packaging

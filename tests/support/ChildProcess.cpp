@@ -11,6 +11,8 @@
 #include <chrono>
 #include <thread>
 
+namespace kivrel::tests::support {
+
 ChildProcess::~ChildProcess() {
     if (m_pid > 0) {
         Signal(SIGTERM);
@@ -121,3 +123,5 @@ int ChildProcess::Wait(int timeoutMs) {
         if (!ReadSome(5) && m_out < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
+
+}  // namespace kivrel::tests::support

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace kivrel::tests::support {
+
 // A program run as a child process, for tests and benchmarks that drive a tool or the simulator
 // from outside. It inherits the environment (so the port map of the test). Ended with SIGTERM and
 // reaped when destroyed.
@@ -44,3 +46,5 @@ private:
     size_t m_lineStart = 0;  // where the next ReadLine starts in m_output
     std::vector<std::pair<std::string, std::string>> m_environment;
 };
+
+}  // namespace kivrel::tests::support

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace kivrel::tests::support {
+
 EnvironmentGuard::EnvironmentGuard(std::vector<std::string> names) : m_names(std::move(names)) {
     for (const std::string& name : m_names) {
         const char* value = getenv(name.c_str());
@@ -22,3 +24,5 @@ void EnvironmentGuard::Set(const std::string& name, const std::optional<std::str
         unsetenv(name.c_str());
     }
 }
+
+}  // namespace kivrel::tests::support

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace kivrel::tests::support {
+
 // Environment variables that a test changes get their previous values (or absence) back at the end.
 class EnvironmentGuard {
 public:
@@ -18,3 +20,5 @@ private:
     std::vector<std::string> m_names;
     std::vector<std::optional<std::string>> m_saved;
 };
+
+}  // namespace kivrel::tests::support

@@ -2,27 +2,29 @@
 
 #include <thread>
 
+namespace kivrel::tests::support {
+
 namespace {
 
 uintptr_t Id(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
 
 }  // namespace
 
-UsbContext* FakeUsbBackend::Init() {
+platform::usb::UsbContext* FakeUsbBackend::Init() {
     std::lock_guard lock(m_mutex);
     const int number = ++m_inits;
     if (failingInits.count(number) != 0) return nullptr;
     m_contexts.insert(static_cast<uintptr_t>(number));
-    return reinterpret_cast<UsbContext*>(static_cast<uintptr_t>(number));
+    return reinterpret_cast<platform::usb::UsbContext*>(static_cast<uintptr_t>(number));
 }
 
-void FakeUsbBackend::Exit(UsbContext* context) {
+void FakeUsbBackend::Exit(platform::usb::UsbContext* context) {
     std::lock_guard lock(m_mutex);
     m_contexts.erase(Id(context));
 }
 
-UsbDeviceHandle* FakeUsbBackend::OpenDeviceWithVidPid(UsbContext* context, uint16_t wantedVid,
-                                                      uint16_t wantedPid) {
+platform::usb::UsbDeviceHandle* FakeUsbBackend::OpenDeviceWithVidPid(platform::usb::UsbContext* context,
+                                                                     uint16_t wantedVid, uint16_t wantedPid) {
     std::lock_guard lock(m_mutex);
     m_openedIds.emplace_back(wantedVid, wantedPid);
     if (m_contexts.count(Id(context)) == 0 || !m_plugged || wantedVid != vid || wantedPid != pid)
@@ -30,70 +32,74 @@ UsbDeviceHandle* FakeUsbBackend::OpenDeviceWithVidPid(UsbContext* context, uint1
     ++m_opens;
     const uintptr_t handle = m_nextHandle++;
     m_openHandles.insert(handle);
-    return reinterpret_cast<UsbDeviceHandle*>(handle);
+    return reinterpret_cast<platform::usb::UsbDeviceHandle*>(handle);
 }
 
-UsbResult FakeUsbBackend::SetAutoDetachKernelDriver(UsbDeviceHandle*, bool enable) {
+platform::usb::UsbResult FakeUsbBackend::SetAutoDetachKernelDriver(platform::usb::UsbDeviceHandle*,
+                                                                   bool enable) {
     std::lock_guard lock(m_mutex);
     m_autoDetach = enable;
-    return UsbResult::Ok;
+    return platform::usb::UsbResult::Ok;
 }
 
-UsbResult FakeUsbBackend::ClaimInterface(UsbDeviceHandle* handle, uint8_t) {
+platform::usb::UsbResult FakeUsbBackend::ClaimInterface(platform::usb::UsbDeviceHandle* handle, uint8_t) {
     std::lock_guard lock(m_mutex);
-    if (claimResult != UsbResult::Ok) return claimResult;
+    if (claimResult != platform::usb::UsbResult::Ok) return claimResult;
     m_claimedHandles.insert(Id(handle));
-    return UsbResult::Ok;
+    return platform::usb::UsbResult::Ok;
 }
 
-UsbResult FakeUsbBackend::ReleaseInterface(UsbDeviceHandle* handle, uint8_t) {
+platform::usb::UsbResult FakeUsbBackend::ReleaseInterface(platform::usb::UsbDeviceHandle* handle, uint8_t) {
     std::lock_guard lock(m_mutex);
     m_claimedHandles.erase(Id(handle));
-    return m_plugged ? UsbResult::Ok : UsbResult::NoDevice;
+    return m_plugged ? platform::usb::UsbResult::Ok : platform::usb::UsbResult::NoDevice;
 }
 
-void FakeUsbBackend::Close(UsbDeviceHandle* handle) {
+void FakeUsbBackend::Close(platform::usb::UsbDeviceHandle* handle) {
     std::lock_guard lock(m_mutex);
     m_openHandles.erase(Id(handle));
 }
 
-UsbResult FakeUsbBackend::InterruptTransfer(UsbDeviceHandle* handle, uint8_t endpoint, uint8_t* data,
-                                            int length, int& transferred, std::chrono::milliseconds timeout) {
+platform::usb::UsbResult FakeUsbBackend::InterruptTransfer(platform::usb::UsbDeviceHandle* handle,
+                                                           uint8_t endpoint, uint8_t* data, int length,
+                                                           int& transferred,
+                                                           std::chrono::milliseconds timeout) {
     transferred = 0;
     std::unique_lock lock(m_mutex);
     if (m_openHandles.count(Id(handle)) == 0) {
         m_closedHandleUsed = true;
-        return UsbResult::Failed;
+        return platform::usb::UsbResult::Failed;
     }
     if ((endpoint & 0x80) == 0) {
         lock.unlock();
         std::this_thread::sleep_for(outTransferTime);
         lock.lock();
         if (m_openHandles.count(Id(handle)) == 0) m_closedHandleUsed = true;
-        if (!m_plugged) return UsbResult::NoDevice;
+        if (!m_plugged) return platform::usb::UsbResult::NoDevice;
         m_outputs.push_back(
             {endpoint, std::vector<uint8_t>(data, data + length), std::chrono::steady_clock::now()});
         transferred = length;
-        return UsbResult::Ok;
+        return platform::usb::UsbResult::Ok;
     }
     ++m_inTransfers;
-    if (!m_plugged) return UsbResult::NoDevice;
+    if (!m_plugged) return platform::usb::UsbResult::NoDevice;
     const bool got =
         m_inputQueued.wait_for(lock, timeout, [this] { return !m_inputs.empty() || !m_plugged; });
     if (m_openHandles.count(Id(handle)) == 0) m_closedHandleUsed = true;
-    if (!m_plugged) return UsbResult::NoDevice;
-    if (!got) return UsbResult::Timeout;
+    if (!m_plugged) return platform::usb::UsbResult::NoDevice;
+    if (!got) return platform::usb::UsbResult::Timeout;
     std::vector<uint8_t> report = std::move(m_inputs.front());
     m_inputs.pop_front();
     transferred = std::min(length, static_cast<int>(report.size()));
     std::copy_n(report.begin(), transferred, data);
-    return UsbResult::Ok;
+    return platform::usb::UsbResult::Ok;
 }
 
-std::optional<std::vector<UsbDeviceIds>> FakeUsbBackend::ListDevices(UsbContext* context) {
+std::optional<std::vector<platform::usb::UsbDeviceIds>> FakeUsbBackend::ListDevices(
+    platform::usb::UsbContext* context) {
     std::lock_guard lock(m_mutex);
     if (listFails || m_contexts.count(Id(context)) == 0) return std::nullopt;
-    std::vector<UsbDeviceIds> devices = otherDevices;
+    std::vector<platform::usb::UsbDeviceIds> devices = otherDevices;
     if (m_plugged) devices.push_back({vid, pid});
     return devices;
 }
@@ -123,7 +129,7 @@ void FakeUsbBackend::Unplug() {
         m_plugged = false;
     }
     m_inputQueued.notify_all();
-    Notify(UsbDeviceEvent::Left);
+    Notify(platform::usb::UsbDeviceEvent::Left);
 }
 
 void FakeUsbBackend::Replug() {
@@ -131,12 +137,12 @@ void FakeUsbBackend::Replug() {
         std::lock_guard lock(m_mutex);
         m_plugged = true;
     }
-    Notify(UsbDeviceEvent::Arrived);
+    Notify(platform::usb::UsbDeviceEvent::Arrived);
 }
 
-void FakeUsbBackend::NotifyOtherDevice(UsbDeviceEvent event) { Notify(event); }
+void FakeUsbBackend::NotifyOtherDevice(platform::usb::UsbDeviceEvent event) { Notify(event); }
 
-void FakeUsbBackend::Notify(UsbDeviceEvent event) {
+void FakeUsbBackend::Notify(platform::usb::UsbDeviceEvent event) {
     DeviceEventCallback onEvent;
     {
         std::lock_guard lock(m_mutex);
@@ -194,3 +200,5 @@ bool FakeUsbBackend::NoticesRunning() const {
     std::lock_guard lock(m_mutex);
     return static_cast<bool>(m_onEvent);
 }
+
+}  // namespace kivrel::tests::support

@@ -9,10 +9,12 @@
 
 #include "platform/usb/UsbBackend.h"
 
+namespace kivrel::tests::support {
+
 // A USB back end for tests, at the edge where libusb would be: one scripted gamepad whose input
 // reports the test queues, which records every call and every output report, and which notes a
 // transfer on a handle that is not open (or gets closed while the transfer runs). Thread-safe.
-class FakeUsbBackend : public UsbBackend {
+class FakeUsbBackend : public platform::usb::UsbBackend {
 public:
     struct OutputReport {
         uint8_t endpoint = 0;
@@ -20,18 +22,24 @@ public:
         std::chrono::steady_clock::time_point at;
     };
 
-    UsbContext* Init() override;
-    void Exit(UsbContext* context) override;
-    UsbDeviceHandle* OpenDeviceWithVidPid(UsbContext* context, uint16_t vid, uint16_t pid) override;
-    UsbResult SetAutoDetachKernelDriver(UsbDeviceHandle* handle, bool enable) override;
-    UsbResult ClaimInterface(UsbDeviceHandle* handle, uint8_t interfaceNumber) override;
-    UsbResult ReleaseInterface(UsbDeviceHandle* handle, uint8_t interfaceNumber) override;
-    void Close(UsbDeviceHandle* handle) override;
+    platform::usb::UsbContext* Init() override;
+    void Exit(platform::usb::UsbContext* context) override;
+    platform::usb::UsbDeviceHandle* OpenDeviceWithVidPid(platform::usb::UsbContext* context, uint16_t vid,
+                                                         uint16_t pid) override;
+    platform::usb::UsbResult SetAutoDetachKernelDriver(platform::usb::UsbDeviceHandle* handle,
+                                                       bool enable) override;
+    platform::usb::UsbResult ClaimInterface(platform::usb::UsbDeviceHandle* handle,
+                                            uint8_t interfaceNumber) override;
+    platform::usb::UsbResult ReleaseInterface(platform::usb::UsbDeviceHandle* handle,
+                                              uint8_t interfaceNumber) override;
+    void Close(platform::usb::UsbDeviceHandle* handle) override;
     /// IN: waits up to timeout for a queued report (NoDevice at once while unplugged).
     /// OUT: recorded, taking outTransferTime.
-    UsbResult InterruptTransfer(UsbDeviceHandle* handle, uint8_t endpoint, uint8_t* data, int length,
-                                int& transferred, std::chrono::milliseconds timeout) override;
-    std::optional<std::vector<UsbDeviceIds>> ListDevices(UsbContext* context) override;
+    platform::usb::UsbResult InterruptTransfer(platform::usb::UsbDeviceHandle* handle, uint8_t endpoint,
+                                               uint8_t* data, int length, int& transferred,
+                                               std::chrono::milliseconds timeout) override;
+    std::optional<std::vector<platform::usb::UsbDeviceIds>> ListDevices(
+        platform::usb::UsbContext* context) override;
     bool StartDeviceNotices(DeviceEventCallback onEvent) override;
     void StopDeviceNotices() override;
 
@@ -39,9 +47,9 @@ public:
     std::set<int> failingInits;  // 1-based numbers of the Init calls that fail
     uint16_t vid = 0xCEEA;
     uint16_t pid = 0x3B5D;
-    UsbResult claimResult = UsbResult::Ok;
+    platform::usb::UsbResult claimResult = platform::usb::UsbResult::Ok;
     bool listFails = false;
-    std::vector<UsbDeviceIds> otherDevices;  // listed besides the gamepad
+    std::vector<platform::usb::UsbDeviceIds> otherDevices;  // listed besides the gamepad
     std::chrono::milliseconds outTransferTime{0};
 
     /// Any thread: the gamepad's next IN transfer returns report.
@@ -51,7 +59,7 @@ public:
     void Unplug();
     void Replug();
     /// Any thread: a notice about some other device.
-    void NotifyOtherDevice(UsbDeviceEvent event);
+    void NotifyOtherDevice(platform::usb::UsbDeviceEvent event);
 
     // Recorded.
     int LiveContexts() const;
@@ -66,7 +74,7 @@ public:
     bool NoticesRunning() const;
 
 private:
-    void Notify(UsbDeviceEvent event);
+    void Notify(platform::usb::UsbDeviceEvent event);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_inputQueued;
@@ -85,3 +93,5 @@ private:
     bool m_closedHandleUsed = false;
     DeviceEventCallback m_onEvent;
 };
+
+}  // namespace kivrel::tests::support

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace kivrel::tests::support {
+
 std::string ReadFileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;
@@ -22,3 +24,5 @@ std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+}  // namespace kivrel::tests::support

@@ -3,6 +3,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+namespace kivrel::tests::support {
+
 OpenCounter::OpenCounter(const std::filesystem::path& file) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     if (m_fd >= 0 && inotify_add_watch(m_fd, file.c_str(), IN_OPEN | IN_CLOSE) < 0) {
         close(m_fd);
@@ -28,3 +30,5 @@ int OpenCounter::Take() {
         }
     }
 }
+
+}  // namespace kivrel::tests::support

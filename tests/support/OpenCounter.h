@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
 
+namespace kivrel::tests::support {
+
 // Counts how often a file is opened (inotify), to show that a loader reads its file only once.
 // Closes are watched too: inotify merges an event into an unread identical one before it.
 class OpenCounter {
@@ -17,3 +19,5 @@ public:
 private:
     int m_fd;
 };
+
+}  // namespace kivrel::tests::support

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace kivrel::tests::support {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -61,3 +63,5 @@ std::vector<uint8_t> PtyPair::ReadFromProgram(size_t count, std::chrono::millise
     }
     return bytes;
 }
+
+}  // namespace kivrel::tests::support

@@ -7,6 +7,8 @@
 
 #include "sim/serve/SimPtyPort.h"
 
+namespace kivrel::tests::support {
+
 // A pseudo-terminal standing in for a serial device, the simulator's own, with the test playing the
 // device on the master side: the program opens SlavePath() as its port. Closing the master is
 // unplugging the device. Throws std::runtime_error when the system gives no pseudo-terminal.
@@ -32,5 +34,7 @@ public:
                                          std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 private:
-    SimPtyPort m_port;
+    sim::serve::SimPtyPort m_port;
 };
+
+}  // namespace kivrel::tests::support

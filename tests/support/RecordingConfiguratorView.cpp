@@ -1,5 +1,7 @@
 #include "tests/support/RecordingConfiguratorView.h"
 
+namespace kivrel::tests::support {
+
 namespace {
 constexpr int kConnectButton = 1002;
 constexpr int kStatusLine = 1173;
@@ -11,13 +13,13 @@ RecordingConfiguratorView::RecordingConfiguratorView() {
     controlTexts[kUpgradeButton] = "开始升级";
 }
 
-void RecordingConfiguratorView::ShowStatusText(ColorRef color, const std::string& text) {
+void RecordingConfiguratorView::ShowStatusText(platform::window::ColorRef color, const std::string& text) {
     statusTexts.push_back({color, text});
     controlTexts[kStatusLine] = text;
     statusToolTip.clear();
 }
 
-void RecordingConfiguratorView::ShowErrorCodeText(const std::string& text, ColorRef color) {
+void RecordingConfiguratorView::ShowErrorCodeText(const std::string& text, platform::window::ColorRef color) {
     errorCode = {color, text};
 }
 
@@ -33,9 +35,10 @@ bool RecordingConfiguratorView::AskYesNo(const std::string& title, const std::st
     return answer;
 }
 
-std::optional<std::filesystem::path> RecordingConfiguratorView::AskFilePath(const FileRequest& request) {
+std::optional<std::filesystem::path> RecordingConfiguratorView::AskFilePath(
+    const platform::window::FileRequest& request) {
     fileRequests.push_back(request);
-    return request.mode == FileDialogMode::Open ? openFileAnswer : saveFileAnswer;
+    return request.mode == platform::window::FileDialogMode::Open ? openFileAnswer : saveFileAnswer;
 }
 
 std::string RecordingConfiguratorView::Text(int id) const {
@@ -43,14 +46,14 @@ std::string RecordingConfiguratorView::Text(int id) const {
     return it == controlTexts.end() ? std::string() : it->second;
 }
 
-StatusText RecordingConfiguratorView::LastStatus() const {
-    return statusTexts.empty() ? StatusText{} : statusTexts.back();
+configurator::core::StatusText RecordingConfiguratorView::LastStatus() const {
+    return statusTexts.empty() ? configurator::core::StatusText{} : statusTexts.back();
 }
 
 std::vector<std::string> RecordingConfiguratorView::FileDialogNames(
-    std::optional<FileDialogMode> mode) const {
+    std::optional<platform::window::FileDialogMode> mode) const {
     std::vector<std::string> names;
-    for (const FileRequest& request : fileRequests) {
+    for (const platform::window::FileRequest& request : fileRequests) {
         if (!mode || request.mode == *mode) names.push_back(request.initialName);
     }
     return names;
@@ -60,3 +63,5 @@ void RecordingConfiguratorView::SetProgressPercent(int32_t percent) {
     progressPercent = percent;
     progressRepaints.push_back(percent);
 }
+
+}  // namespace kivrel::tests::support

@@ -7,6 +7,8 @@
 
 #include <thread>
 
+namespace kivrel::tests::support {
+
 namespace {
 
 constexpr uid_t kNobody = 65534;
@@ -75,3 +77,5 @@ void GiveToOrdinaryUser(const std::filesystem::path& path) {
         lchown(entry.path().c_str(), kNobody, kNobody);
     }
 }
+
+}  // namespace kivrel::tests::support

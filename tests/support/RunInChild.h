@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace kivrel::tests::support {
+
 // Work done in a forked child: a call that might hang can be timed out and killed, and file
 // permissions can be checked as an ordinary user even when the tests run as root.
 
@@ -29,3 +31,5 @@ int RunAsOrdinaryUser(const std::function<int()>& body,
 
 /// Makes path and everything under it belong to OrdinaryUid (nothing to do unless root).
 void GiveToOrdinaryUser(const std::filesystem::path& path);
+
+}  // namespace kivrel::tests::support

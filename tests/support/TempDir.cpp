@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+namespace kivrel::tests::support {
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kivrel-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
@@ -16,3 +18,5 @@ TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
 }
+
+}  // namespace kivrel::tests::support

@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
 
+namespace kivrel::tests::support {
+
 // A fresh folder under the system temp folder, removed with everything in it at the end.
 class TempDir {
 public:
@@ -14,3 +16,5 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+}  // namespace kivrel::tests::support

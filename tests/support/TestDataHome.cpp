@@ -1,5 +1,7 @@
 #include "tests/support/TestDataHome.h"
 
+namespace kivrel::tests::support {
+
 TestDataHome::TestDataHome() { EnvironmentGuard::Set("XDG_DATA_HOME", m_dir.Path().string()); }
 
 std::vector<std::filesystem::path> TestDataHome::Backups() const {
@@ -10,3 +12,5 @@ std::vector<std::filesystem::path> TestDataHome::Backups() const {
         files.push_back(entry.path());
     return files;
 }
+
+}  // namespace kivrel::tests::support

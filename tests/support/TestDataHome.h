@@ -5,6 +5,8 @@
 #include "tests/support/EnvironmentGuard.h"
 #include "tests/support/TempDir.h"
 
+namespace kivrel::tests::support {
+
 // XDG_DATA_HOME pointed at a fresh folder while the object lives, where the parameter backups go.
 class TestDataHome {
 public:
@@ -16,3 +18,5 @@ private:
     EnvironmentGuard m_guard{{"XDG_DATA_HOME"}};
     TempDir m_dir;
 };
+
+}  // namespace kivrel::tests::support

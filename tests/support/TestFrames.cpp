@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace kivrel::tests::support {
+
 namespace test_frames {
 namespace {
 
@@ -80,3 +82,5 @@ std::vector<uint8_t> Pattern(uint8_t first, size_t count) {
 }
 
 }  // namespace test_frames
+
+}  // namespace kivrel::tests::support

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kivrel::tests::support {
+
 // Frames as the tests write them out, sealed with a bitwise CRC-16/XMODEM of the tests' own, so that
 // the program's nibble-table CRC is always checked against an independent one. Payload bytes not
 // given are 0; the CRC goes high byte first.
@@ -36,3 +38,5 @@ std::vector<uint8_t> ReplyPayload(const std::vector<uint8_t>& reply);
 std::vector<uint8_t> Pattern(uint8_t first, size_t count);
 
 }  // namespace test_frames
+
+}  // namespace kivrel::tests::support

@@ -1,9 +1,12 @@
 #include "tests/support/TestOwnerWindow.h"
 
+namespace kivrel::tests::support {
+
 void TestOwnerWindow::DispatchQueuedMessages() {
     ++m_dispatches;
     if (onDispatch) onDispatch();
-    while (std::optional<PostedMessage> posted = m_poster.TryTakeMessage()) Deliver(std::move(*posted));
+    while (std::optional<platform::window::PostedMessage> posted = m_poster.TryTakeMessage())
+        Deliver(std::move(*posted));
 }
 
 void TestOwnerWindow::ShowErrorBox(const std::string& caption, const std::string& text) {
@@ -18,7 +21,8 @@ bool TestOwnerWindow::PumpUntil(const std::function<bool()>& done, std::chrono::
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        if (std::optional<PostedMessage> posted = m_poster.WaitMessage(std::chrono::milliseconds(20))) {
+        if (std::optional<platform::window::PostedMessage> posted =
+                m_poster.WaitMessage(std::chrono::milliseconds(20))) {
             Deliver(std::move(*posted));
         }
     }
@@ -30,6 +34,8 @@ std::vector<TestOwnerWindow::ErrorBox> TestOwnerWindow::ErrorBoxes() const {
     return m_errorBoxes;
 }
 
-void TestOwnerWindow::Deliver(PostedMessage posted) {
+void TestOwnerWindow::Deliver(platform::window::PostedMessage posted) {
     if (m_receiver) m_receiver(std::move(posted));
 }
+
+}  // namespace kivrel::tests::support

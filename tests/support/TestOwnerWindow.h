@@ -12,11 +12,13 @@
 #include "platform/window/OwnerWindow.h"
 #include "platform/window/QueuedMessagePoster.h"
 
+namespace kivrel::tests::support {
+
 // The owner window of the tests: the thread that made it plays the window thread, error boxes are
 // recorded and answered at once. Made on a frame queue, it hands the received frames to the attached
 // engine only when the test (or a wait inside the engine) dispatches, as the window's message loop
 // would. Hooks let a test act inside a dispatch or a box.
-class TestOwnerWindow : public IOwnerWindow {
+class TestOwnerWindow : public platform::window::IOwnerWindow {
 public:
     struct ErrorBox {
         std::string caption;
@@ -25,12 +27,12 @@ public:
 
     /// A window that receives no frames: its own queue stays empty.
     TestOwnerWindow() : m_poster(m_noFrames) {}
-    explicit TestOwnerWindow(QueuedMessagePoster& poster) : m_poster(poster) {}
+    explicit TestOwnerWindow(platform::window::QueuedMessagePoster& poster) : m_poster(poster) {}
 
     /// Window thread. Dispatched messages go to receiver->OnWindowMessage from now on.
     template <class Receiver>
     void Attach(Receiver* receiver) {
-        m_receiver = [receiver](PostedMessage posted) {
+        m_receiver = [receiver](platform::window::PostedMessage posted) {
             receiver->OnWindowMessage(posted.message, std::move(posted.block));
         };
     }
@@ -54,13 +56,15 @@ public:
     std::function<void()> onBox;       // runs inside ShowErrorBox, after the box is recorded
 
 private:
-    void Deliver(PostedMessage posted);
+    void Deliver(platform::window::PostedMessage posted);
 
-    QueuedMessagePoster m_noFrames;
-    QueuedMessagePoster& m_poster;
-    std::function<void(PostedMessage)> m_receiver;
+    platform::window::QueuedMessagePoster m_noFrames;
+    platform::window::QueuedMessagePoster& m_poster;
+    std::function<void(platform::window::PostedMessage)> m_receiver;
     const std::thread::id m_windowThread = std::this_thread::get_id();
     mutable std::mutex m_boxMutex;
     std::vector<ErrorBox> m_errorBoxes;
     std::atomic<int> m_dispatches{0};
 };
+
+}  // namespace kivrel::tests::support

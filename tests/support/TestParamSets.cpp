@@ -1,9 +1,11 @@
 #include "tests/support/TestParamSets.h"
 
+namespace kivrel::tests::support {
+
 namespace test_sets {
 
-BaseParamSet DistinctBaseParamSet() {
-    BaseParamSet set;
+base::core::BaseParamSet DistinctBaseParamSet() {
+    base::core::BaseParamSet set;
     set.m_combo_main_com_mode = 1;
     set.m_combo_other_com_mode = 2;
     set.m_combo_joystick_mode = 3;
@@ -26,6 +28,8 @@ BaseParamSet DistinctBaseParamSet() {
     return set;
 }
 
-RoverParams DistinctRoverParams() { return {1, 0xC0A8010A, 0xC0A80114}; }
+rover::core::RoverParams DistinctRoverParams() { return {1, 0xC0A8010A, 0xC0A80114}; }
 
 }  // namespace test_sets
+
+}  // namespace kivrel::tests::support

@@ -6,11 +6,13 @@
 
 #include "platform/profile/Profile.h"
 
+namespace kivrel::tests::support {
+
 namespace {
 
 void Write(const std::string& section, const std::string& key, const std::string& value,
            const std::filesystem::path& file) {
-    if (!platform::WritePrivateProfileString(section, key, value, file)) {
+    if (!platform::profile::WritePrivateProfileString(section, key, value, file)) {
         throw std::runtime_error("cannot write the test port map " + file.string());
     }
 }
@@ -37,7 +39,7 @@ TestPortMap::~TestPortMap() {
 void TestPortMap::Register(int number, const std::string& device, const std::string& vid,
                            const std::string& pid, const std::string& description) {
     const std::string section = "COM" + std::to_string(number);
-    platform::DeletePrivateProfileSection(section, m_path);
+    platform::profile::DeletePrivateProfileSection(section, m_path);
     Write(section, "device", device, m_path);
     if (!vid.empty()) Write(section, "vid", vid, m_path);
     if (!pid.empty()) Write(section, "pid", pid, m_path);
@@ -45,5 +47,7 @@ void TestPortMap::Register(int number, const std::string& device, const std::str
 }
 
 void TestPortMap::Unregister(int number) {
-    platform::DeletePrivateProfileSection("COM" + std::to_string(number), m_path);
+    platform::profile::DeletePrivateProfileSection("COM" + std::to_string(number), m_path);
 }
+
+}  // namespace kivrel::tests::support

@@ -4,6 +4,8 @@
 
 #include "tests/support/TempDir.h"
 
+namespace kivrel::tests::support {
+
 // A port map for one test: a temporary file with [Ports] Automatic=0, so that only the ports the
 // test registers exist and no real serial device of the machine is ever opened. KIVREL_PORT_MAP
 // points to it while the object lives and gets its previous value back afterwards.
@@ -27,3 +29,5 @@ private:
     bool m_hadPrevious = false;
     std::string m_previous;
 };
+
+}  // namespace kivrel::tests::support

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+namespace kivrel::tests::support {
+
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
@@ -10,3 +12,5 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     }
     return true;
 }
+
+}  // namespace kivrel::tests::support

@@ -9,6 +9,10 @@
 #include "tests/upgrade/ScriptedDevice.h"
 #include "upgrade/BootloaderClient.h"
 
+namespace kivrel::upgrade {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 using Result = BootloaderClient::Result;
@@ -19,7 +23,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(stop.Create());
         ASSERT_EQ(device.Open(pty.SlavePath()), 0);
-        ASSERT_EQ(device.Configure({115200, SerialParity::None}), 0);
+        ASSERT_EQ(device.Configure({115200, platform::os::SerialParity::None}), 0);
     }
 
     // Runs call on a thread of its own while the test plays the device.
@@ -31,8 +35,8 @@ protected:
     }
 
     PtyPair pty;
-    Event stop;
-    SerialDevice device;
+    platform::os::Event stop;
+    platform::os::SerialDevice device;
     BootloaderClient client{device, stop};
 };
 
@@ -135,3 +139,5 @@ TEST_F(BootloaderClientTest, AnUnpluggedDeviceFailsThePort) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::upgrade

@@ -4,6 +4,8 @@
 
 #include "upgrade/EntryLineSequence.h"
 
+namespace kivrel::upgrade {
+
 namespace {
 
 TEST(EntryLineSequenceTest, StepsAreReadInOrder) {
@@ -31,9 +33,9 @@ TEST(EntryLineSequenceTest, BadStepsAreNamed) {
 
 TEST(EntryLineSequenceTest, APseudoTerminalPlaysTheLinesAsDone) {
     // A pty has no modem lines (ENOTTY), which is no failure; the wait ends early on stop.
-    Event stop;
+    platform::os::Event stop;
     ASSERT_TRUE(stop.Create());
-    SerialDevice device;
+    platform::os::SerialDevice device;
     ASSERT_EQ(device.Open("/dev/ptmx"), 0);
     std::string error;
     EXPECT_EQ(PlayEntryLineSequence(*ParseEntryLineSequence("DTR=0 RTS=1 WAIT=1", error), device, stop), 0);
@@ -43,3 +45,5 @@ TEST(EntryLineSequenceTest, APseudoTerminalPlaysTheLinesAsDone) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::upgrade

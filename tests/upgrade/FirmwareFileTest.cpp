@@ -7,6 +7,8 @@
 #include "upgrade/FirmwareTarget.h"
 #include "upgrade/FirmwareVersionBlock.h"
 
+namespace kivrel::upgrade {
+
 namespace {
 
 FirmwareFile Sample() {
@@ -146,3 +148,5 @@ TEST(FirmwareVersionBlockTest, FoundOnlyWhenComplete) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::upgrade

@@ -11,6 +11,10 @@
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/fw/FwCommands.h"
 
+namespace kivrel::upgrade {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 struct ToolRun {
@@ -22,8 +26,8 @@ struct ToolRun {
 ToolRun RunTool(const std::vector<std::string>& args) {
     std::ostringstream out;
     std::ostringstream err;
-    FwToolIo io{out, err};
-    const int status = RunKivrelFw(args, io);
+    upgrade::fw::FwToolIo io{out, err};
+    const int status = upgrade::fw::RunKivrelFw(args, io);
     return {status, out.str(), err.str()};
 }
 
@@ -160,3 +164,5 @@ TEST_F(FwToolTest, FlashExitsWithTheStatusCode) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::upgrade

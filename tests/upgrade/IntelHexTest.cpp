@@ -2,6 +2,8 @@
 
 #include "upgrade/IntelHex.h"
 
+namespace kivrel::upgrade {
+
 namespace {
 
 TEST(IntelHexTest, RecordsArePlacedByTheirAddressesAndGapsAreBlank) {
@@ -49,3 +51,5 @@ TEST(IntelHexTest, BadFilesAreRefusedWithTheLine) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::upgrade

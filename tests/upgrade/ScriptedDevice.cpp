@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+namespace kivrel::upgrade {
+
+using namespace kivrel::tests::support;
+
 void PlayScript(PtyPair& pty, const std::vector<ScriptStep>& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
         ASSERT_EQ(pty.ReadFromProgram(steps[i].expect.size()), steps[i].expect) << "script step " << i;
@@ -10,3 +14,5 @@ void PlayScript(PtyPair& pty, const std::vector<ScriptStep>& steps) {
         }
     }
 }
+
+}  // namespace kivrel::upgrade

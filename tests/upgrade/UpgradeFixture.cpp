@@ -3,6 +3,10 @@
 #include "platform/window/WindowMessages.h"
 #include "tests/support/FileBytes.h"
 
+namespace kivrel::upgrade {
+
+using namespace kivrel::tests::support;
+
 std::string UpgradeFixture::WriteFirmware(const std::string& name, const FirmwareFile& file) const {
     std::string error;
     const std::vector<uint8_t> bytes = EncodeFirmwareFile(file, error);
@@ -29,7 +33,7 @@ std::vector<iap::Status> UpgradeFixture::ReportsUntilEnd(std::chrono::millisecon
         const auto posted = window.WaitMessage(std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now()));
         if (!posted) break;
-        EXPECT_EQ(posted->message, WM_IAP_STATUS);
+        EXPECT_EQ(posted->message, platform::window::WM_IAP_STATUS);
         EXPECT_EQ(posted->block.size(), 32u);
         const auto status = iap::ReadStatusRecord(posted->block);
         if (!status) continue;
@@ -58,3 +62,5 @@ std::vector<int32_t> Codes(const std::vector<iap::Status>& records) {
     for (const iap::Status& record : records) codes.push_back(record.code);
     return codes;
 }
+
+}  // namespace kivrel::upgrade

@@ -15,6 +15,8 @@
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/IapStatusRecord.h"
 
+namespace kivrel::upgrade {
+
 // The upgrade library as a window uses it, on a pty registered as COM7 in a port map of the
 // test's own; the test plays the device or starts the simulated one.
 class UpgradeFixture : public testing::Test {
@@ -40,12 +42,14 @@ protected:
         return pty.ReadFromProgram(1 << 16, wait);
     }
 
-    TempDir folder;
-    TestPortMap ports;
-    PtyPair pty;
-    QueuedMessagePoster window;
+    tests::support::TempDir folder;
+    tests::support::TestPortMap ports;
+    tests::support::PtyPair pty;
+    platform::window::QueuedMessagePoster window;
     CSkarnelIAPLibExp library;
 };
 
 /// The codes of records, in order.
 std::vector<int32_t> Codes(const std::vector<iap::Status>& records);
+
+}  // namespace kivrel::upgrade

@@ -10,6 +10,10 @@
 #include "tests/upgrade/ScriptedDevice.h"
 #include "tests/upgrade/UpgradeFixture.h"
 
+namespace kivrel::upgrade {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -191,7 +195,7 @@ TEST_F(UpgradeScriptedTest, DestroyingTheLibraryMidUpgradeStopsIt) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
     EXPECT_EQ(Codes(ReportsWithin(100ms)), (std::vector<int32_t>{11}));
     // The port was closed: the library's exclusive open is gone.
-    SerialDevice again;
+    platform::os::SerialDevice again;
     ASSERT_EQ(again.Open(pty.SlavePath()), 0);
     EXPECT_EQ(again.SetExclusive(), 0);
 }
@@ -204,3 +208,5 @@ TEST_F(UpgradeScriptedTest, ASilentDeviceIsGivenUpAfterTheSyncTime) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::upgrade

@@ -12,6 +12,10 @@
 #include "tests/support/FileBytes.h"
 #include "tests/upgrade/UpgradeFixture.h"
 
+namespace kivrel::upgrade {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -161,3 +165,5 @@ TEST_F(UpgradeSimTest, KivrelFwFlashesAndStopsOnCtrlC) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::upgrade

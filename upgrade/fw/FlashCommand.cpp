@@ -7,6 +7,8 @@
 #include "upgrade/fw/FwArguments.h"
 #include "upgrade/fw/FwCommands.h"
 
+namespace kivrel::upgrade::fw {
+
 namespace {
 
 constexpr const char* kHelp =
@@ -28,11 +30,11 @@ std::string BarLine(int percent) {
 
 const char* EndText(int32_t code) {
     switch (code) {
-        case iap::kStatusSucceeded:
+        case upgrade::iap::kStatusSucceeded:
             return "upgrade succeeded";
-        case iap::kStatusPortOpenFailed:
+        case upgrade::iap::kStatusPortOpenFailed:
             return "the serial port cannot be opened";
-        case iap::kStatusWrongDevice:
+        case upgrade::iap::kStatusWrongDevice:
             return "wrong device type";
         default:
             return "upgrade step failed";
@@ -56,8 +58,8 @@ int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io) {
     if (!com || *com == 0) return usage("--com N is needed, N from 1 to 255");
     if (arguments.Words().size() != 1) return usage("one FILE is needed");
 
-    QueuedMessagePoster poster;
-    CSkarnelIAPLibExp library;
+    platform::window::QueuedMessagePoster poster;
+    upgrade::CSkarnelIAPLibExp library;
     library.Init(&poster);
     library.Start(static_cast<int32_t>(*com), arguments.Words()[0]);
     bool barShown = false;
@@ -69,10 +71,10 @@ int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io) {
             return kFwExitInterrupted;
         }
         const auto posted = poster.WaitMessage(kInterruptPoll);
-        if (!posted || posted->message != WM_IAP_STATUS) continue;
-        const std::optional<iap::Status> status = iap::ReadStatusRecord(posted->block);
+        if (!posted || posted->message != platform::window::WM_IAP_STATUS) continue;
+        const std::optional<upgrade::iap::Status> status = upgrade::iap::ReadStatusRecord(posted->block);
         if (!status) continue;
-        if (status->code == iap::kStatusUpgrading) {
+        if (status->code == upgrade::iap::kStatusUpgrading) {
             if (io.terminal) {
                 io.out << BarLine(status->percent) << std::flush;
                 barShown = true;
@@ -80,7 +82,7 @@ int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io) {
             continue;
         }
         if (barShown) io.out << "\n";
-        if (status->code == iap::kStatusSucceeded) {
+        if (status->code == upgrade::iap::kStatusSucceeded) {
             io.out << EndText(status->code) << "\n";
             return 0;
         }
@@ -88,3 +90,5 @@ int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io) {
         return status->code;
     }
 }
+
+}  // namespace kivrel::upgrade::fw

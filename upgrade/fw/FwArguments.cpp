@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kivrel::upgrade::fw {
+
 FwArguments::FwArguments(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions) {
     for (size_t i = 0; i < args.size() && m_error.empty(); ++i) {
         const std::string& word = args[i];
@@ -51,3 +53,5 @@ std::optional<uint32_t> ParseUnsigned(const std::string& text, uint32_t max) {
     if (value > max) return std::nullopt;
     return static_cast<uint32_t>(value);
 }
+
+}  // namespace kivrel::upgrade::fw

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace kivrel::upgrade::fw {
+
 // Reading kivrel-fw's command line: "--name value" options and the words left over.
 class FwArguments {
 public:
@@ -28,3 +30,5 @@ private:
 /// Any thread. text as an unsigned number, hexadecimal after 0x or 0X, else decimal; nothing when
 /// text is empty, has other characters or exceeds max.
 std::optional<uint32_t> ParseUnsigned(const std::string& text, uint32_t max);
+
+}  // namespace kivrel::upgrade::fw

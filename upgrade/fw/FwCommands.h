@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace kivrel::upgrade::fw {
+
 // The subcommands of kivrel-fw. Each takes the words after its name and returns the exit status.
 struct FwToolIo {
     std::ostream& out;
@@ -25,3 +27,5 @@ int RunPackCommand(const std::vector<std::string>& args, FwToolIo& io);
 int RunInfoCommand(const std::vector<std::string>& args, FwToolIo& io);
 /// flash --com N FILE
 int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io);
+
+}  // namespace kivrel::upgrade::fw

@@ -1,5 +1,7 @@
 #include "upgrade/fw/FwCommands.h"
 
+namespace kivrel::upgrade::fw {
+
 namespace {
 
 constexpr const char* kHelp =
@@ -31,3 +33,5 @@ int RunKivrelFw(const std::vector<std::string>& args, FwToolIo& io) {
     io.err << "kivrel-fw: unknown command " << args[0] << "; see kivrel-fw --help\n";
     return kFwExitUsage;
 }
+
+}  // namespace kivrel::upgrade::fw

@@ -6,6 +6,8 @@
 #include "upgrade/fw/FwArguments.h"
 #include "upgrade/fw/FwCommands.h"
 
+namespace kivrel::upgrade::fw {
+
 namespace {
 
 constexpr const char* kHelp =
@@ -29,30 +31,31 @@ int RunInfoCommand(const std::vector<std::string>& args, FwToolIo& io) {
     }
     const std::string& path = arguments.Words()[0];
     std::string bytes;
-    if (platform::ReadWholeFile(path, bytes) != platform::FileReadResult::Read) {
+    if (platform::os::ReadWholeFile(path, bytes) != platform::os::FileReadResult::Read) {
         io.err << "kivrel-fw info: cannot read " << path << "\n";
         return kFwExitFailed;
     }
-    FirmwareFile file;
-    const FirmwareDecodeResult result =
-        DecodeFirmwareFile(std::vector<uint8_t>(bytes.begin(), bytes.end()), file);
+    upgrade::FirmwareFile file;
+    const upgrade::FirmwareDecodeResult result =
+        upgrade::DecodeFirmwareFile(std::vector<uint8_t>(bytes.begin(), bytes.end()), file);
     io.out << "file:          " << path << "\n";
     io.out << "header:        " << (result.headerOk ? "checksum holds" : "BAD") << "\n";
     if (result.headerOk) {
-        io.out << "format:        " << FirmwareFile::kFormatVersion << "\n";
-        io.out << "target:        " << FirmwareTargetName(file.target) << "\n";
-        io.out << "chip ids:      " << ChipListText(file.chipIds) << "\n";
-        io.out << "load address:  " << HexText(file.loadAddress, 8) << "\n";
-        const size_t present = bytes.size() - FirmwareFile::kHeaderSize;
+        io.out << "format:        " << upgrade::FirmwareFile::kFormatVersion << "\n";
+        io.out << "target:        " << upgrade::FirmwareTargetName(file.target) << "\n";
+        io.out << "chip ids:      " << upgrade::ChipListText(file.chipIds) << "\n";
+        io.out << "load address:  " << upgrade::HexText(file.loadAddress, 8) << "\n";
+        const size_t present = bytes.size() - upgrade::FirmwareFile::kHeaderSize;
         io.out << "image length:  " << result.storedImageLength << " bytes";
         if (present != result.storedImageLength) io.out << " (the file holds " << present << ")";
         io.out << "\n";
-        io.out << "image CRC-32:  " << HexText(result.storedImageCrc, 8)
+        io.out << "image CRC-32:  " << upgrade::HexText(result.storedImageCrc, 8)
                << (result.imageCrcOk ? " holds" : " BAD") << "\n";
         io.out << "version:       " << int{file.versionMajor} << "." << int{file.versionMinor} << "\n";
-        if (const auto block = FindFirmwareVersionBlock(file.image)) {
+        if (const auto block = upgrade::FindFirmwareVersionBlock(file.image)) {
             io.out << "version block: " << int{block->major} << "." << int{block->minor}
-                   << " at image offset " << HexText(static_cast<uint32_t>(block->offset), 0) << "\n";
+                   << " at image offset " << upgrade::HexText(static_cast<uint32_t>(block->offset), 0)
+                   << "\n";
         }
     }
     if (!result.ok) {
@@ -62,3 +65,5 @@ int RunInfoCommand(const std::vector<std::string>& args, FwToolIo& io) {
     io.out << "valid\n";
     return 0;
 }
+
+}  // namespace kivrel::upgrade::fw

@@ -7,6 +7,8 @@
 #include "upgrade/fw/FwArguments.h"
 #include "upgrade/fw/FwCommands.h"
 
+namespace kivrel::upgrade::fw {
+
 namespace {
 
 constexpr const char* kHelp =
@@ -17,7 +19,7 @@ constexpr const char* kHelp =
     "at --address. --chip lists the product ids (1 to 4) the image runs on.\n";
 
 bool IsHexFileName(const std::string& path) {
-    const std::string extension = platform::LowerFileExtension(path);
+    const std::string extension = platform::os::LowerFileExtension(path);
     return extension == "hex" || extension == "ihx" || extension == "ihex";
 }
 
@@ -29,10 +31,10 @@ bool ParseChips(const std::string& text, std::vector<uint16_t>& chips) {
         if (!id) return false;
         chips.push_back(static_cast<uint16_t>(*id));
     }
-    return !chips.empty() && chips.size() <= FirmwareFile::kMaxChipIds;
+    return !chips.empty() && chips.size() <= upgrade::FirmwareFile::kMaxChipIds;
 }
 
-bool ParseVersion(const std::string& text, FirmwareFile& file) {
+bool ParseVersion(const std::string& text, upgrade::FirmwareFile& file) {
     const size_t dot = text.find('.');
     if (dot == std::string::npos) return false;
     const std::string majorText = text.substr(0, dot);
@@ -53,7 +55,7 @@ bool ParseVersion(const std::string& text, FirmwareFile& file) {
 // The image of the input file, loaded at address; false with error when it cannot be had.
 bool ReadImage(const std::string& path, uint32_t address, std::vector<uint8_t>& image, std::string& error) {
     std::string bytes;
-    if (platform::ReadWholeFile(path, bytes) != platform::FileReadResult::Read) {
+    if (platform::os::ReadWholeFile(path, bytes) != platform::os::FileReadResult::Read) {
         error = "cannot read " + path;
         return false;
     }
@@ -61,8 +63,8 @@ bool ReadImage(const std::string& path, uint32_t address, std::vector<uint8_t>& 
         image.assign(bytes.begin(), bytes.end());
         return true;
     }
-    HexImage hex;
-    if (!ReadIntelHex(bytes, hex, error)) {
+    upgrade::HexImage hex;
+    if (!upgrade::ReadIntelHex(bytes, hex, error)) {
         error = path + ": " + error;
         return false;
     }
@@ -93,8 +95,9 @@ int RunPackCommand(const std::vector<std::string>& args, FwToolIo& io) {
     }
     if (arguments.Words().size() != 2) return usage("INPUT and OUTPUT are needed");
 
-    FirmwareFile file;
-    const std::optional<FirmwareTarget> target = FirmwareTargetFromName(arguments.Value("--target"));
+    upgrade::FirmwareFile file;
+    const std::optional<upgrade::FirmwareTarget> target =
+        upgrade::FirmwareTargetFromName(arguments.Value("--target"));
     if (!target) return usage("--target must be master, slave or rover");
     file.target = *target;
     if (!ParseChips(arguments.Value("--chip"), file.chipIds)) {
@@ -113,17 +116,19 @@ int RunPackCommand(const std::vector<std::string>& args, FwToolIo& io) {
         io.err << "kivrel-fw pack: " << error << "\n";
         return kFwExitFailed;
     }
-    const std::vector<uint8_t> bytes = EncodeFirmwareFile(file, error);
+    const std::vector<uint8_t> bytes = upgrade::EncodeFirmwareFile(file, error);
     if (bytes.empty()) {
         io.err << "kivrel-fw pack: " << error << "\n";
         return kFwExitFailed;
     }
-    if (!platform::ReplaceWholeFile(
+    if (!platform::os::ReplaceWholeFile(
             output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
         io.err << "kivrel-fw pack: cannot write " << output << "\n";
         return kFwExitFailed;
     }
-    io.out << "wrote " << output << ": " << FirmwareTargetName(file.target) << ", " << file.image.size()
-           << " image bytes\n";
+    io.out << "wrote " << output << ": " << upgrade::FirmwareTargetName(file.target) << ", "
+           << file.image.size() << " image bytes\n";
     return 0;
 }
+
+}  // namespace kivrel::upgrade::fw

@@ -22,6 +22,6 @@ int main(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    FwToolIo io{std::cout, std::cerr, isatty(STDOUT_FILENO) == 1, &g_interrupted};
-    return RunKivrelFw(std::vector<std::string>(argv + 1, argv + argc), io);
+    kivrel::upgrade::fw::FwToolIo io{std::cout, std::cerr, isatty(STDOUT_FILENO) == 1, &g_interrupted};
+    return kivrel::upgrade::fw::RunKivrelFw(std::vector<std::string>(argv + 1, argv + argc), io);
 }

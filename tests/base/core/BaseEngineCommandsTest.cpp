@@ -3,9 +3,11 @@
 
 #include "tests/base/core/BaseEngineFixture.h"
 
+namespace kivrel::base::core {
+
 namespace {
 
-constexpr ColorRef kBlack = 0x000000;
+constexpr platform::window::ColorRef kBlack = 0x000000;
 
 class CommandTest : public StartedBaseEngineTest {
 protected:
@@ -35,7 +37,7 @@ TEST_F(CommandTest, PlainButtonsSendTheirCommandAndDisableTheControls) {
         EXPECT_EQ(engine->Command(), c.command);
         EXPECT_EQ(engine->CommandArg(), 0);
         EXPECT_EQ(view.commandCtrlsEnabled, false);
-        EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, c.progress}));
+        EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, c.progress}));
     }
     EXPECT_TRUE(view.questions.empty());
 }
@@ -71,7 +73,7 @@ TEST_F(CommandTest, ResetButtonsAskFirstAndGoOnOnlyOnYes) {
         engine->OnButtonClicked(c.button);
         EXPECT_EQ(engine->Command(), c.command);
         EXPECT_EQ(view.commandCtrlsEnabled, !c.disables);
-        EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, c.progress}));
+        EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, c.progress}));
 
         Reply(static_cast<uint8_t>(c.command | 0x80), 0x00);  // done with it
         view.commandCtrlsEnabled = true;
@@ -92,7 +94,7 @@ TEST_F(CommandTest, VoltageCalibrationSendsTheValidatedVoltage) {
     EXPECT_EQ(engine->Command(), 3);
     EXPECT_EQ(engine->CommandArg(), 9500);
     EXPECT_EQ(view.commandCtrlsEnabled, false);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在进行电压校准..."}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "正在进行电压校准..."}));
     EXPECT_TRUE(view.validationFailures.empty());
 }
 
@@ -114,3 +116,5 @@ TEST_F(CommandTest, VoltageCalibrationOutOfRangeSendsNothing) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::core

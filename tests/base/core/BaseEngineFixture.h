@@ -16,6 +16,8 @@
 #include "tests/support/TestFrames.h"
 #include "tests/support/TestOwnerWindow.h"
 
+namespace kivrel::base::core {
+
 // An engine on a recording window whose Setting.ini lies in a fresh folder. The test thread is
 // the window thread.
 class BaseEngineTest : public ::testing::Test {
@@ -40,18 +42,18 @@ protected:
     void Reply(uint8_t result, uint8_t echo, std::initializer_list<std::pair<size_t, uint8_t>> payload = {}) {
         std::array<uint8_t, 48> bytes{};
         for (const auto& [offset, byte] : payload) bytes.at(offset) = byte;
-        engine->OnLinkFrame(test_frames::SealedBaseReply(result, echo, bytes));
+        engine->OnLinkFrame(tests::support::test_frames::SealedBaseReply(result, echo, bytes));
     }
     /// The four download pages with all-zero payloads, answered in turn.
     void CompleteDownload() {
         for (uint8_t page : {0x11, 0x12, 0x13, 0x14}) Reply(0x00, page);
     }
 
-    TempDir dir;
+    tests::support::TempDir dir;
     RecordingBaseView view;
-    QueuedMessagePoster poster;
-    TestOwnerWindow owner{poster};
-    FakeUsbBackend usb;  // the gamepad: attached, its interface free
+    platform::window::QueuedMessagePoster poster;
+    tests::support::TestOwnerWindow owner{poster};
+    tests::support::FakeUsbBackend usb;  // the gamepad: attached, its interface free
     std::unique_ptr<BaseLinkEngine> engine;
 };
 
@@ -60,3 +62,5 @@ class StartedBaseEngineTest : public BaseEngineTest {
 protected:
     void SetUp() override { StartEngine(); }
 };
+
+}  // namespace kivrel::base::core

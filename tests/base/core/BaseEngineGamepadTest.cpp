@@ -7,6 +7,8 @@
 #include "configurator/core/WindowCloseKind.h"
 #include "tests/base/core/BaseEngineFixture.h"
 
+namespace kivrel::base::core {
+
 // The gamepad viewer as the engine routes it: button 1003, the posted reports and device notices,
 // and the window's close sequence.
 namespace {
@@ -20,7 +22,8 @@ TEST_F(GamepadEngineTest, ButtonOpensTheViewerAndLeavesTheLinkAlone) {
 
     EXPECT_EQ(engine->Gamepad().State(), GamepadViewerState::ViewerOn);
     EXPECT_EQ(view.Text(1003), "取消查看游戏手柄数据");
-    EXPECT_EQ(view.LastStatus(), (StatusText{kColorBlack, "游戏手柄设备打开成功"}));
+    EXPECT_EQ(view.LastStatus(),
+              (configurator::core::StatusText{platform::window::kColorBlack, "游戏手柄设备打开成功"}));
     EXPECT_EQ(engine->Command(), 0);
     EXPECT_EQ(engine->Page(), page);
     EXPECT_EQ(view.commandCtrlsEnabled, false);
@@ -44,7 +47,9 @@ TEST_F(GamepadEngineTest, SerialConvertersComingAndGoingChangeNothingInTheLink) 
     CompleteDownload();
     const uint8_t page = engine->Page();
     const size_t statusCount = view.statusTexts.size();
-    for (UsbDeviceEvent event : {UsbDeviceEvent::Left, UsbDeviceEvent::Arrived}) usb.NotifyOtherDevice(event);
+    for (platform::usb::UsbDeviceEvent event :
+         {platform::usb::UsbDeviceEvent::Left, platform::usb::UsbDeviceEvent::Arrived})
+        usb.NotifyOtherDevice(event);
     owner.DispatchQueuedMessages();
     ASSERT_EQ(poster.TryTakeMessage(), std::nullopt);  // both notices reached the engine
 
@@ -60,7 +65,7 @@ TEST_F(GamepadEngineTest, ClosingTheWindowWhileViewingEndsEveryThread) {
     engine->OnButtonClicked(1003);
     ASSERT_TRUE(owner.PumpUntil([&] { return usb.OutputReports().size() >= 2; }));
 
-    engine->OnWindowClosing(WindowCloseKind::Escape);
+    engine->OnWindowClosing(configurator::core::WindowCloseKind::Escape);
 
     EXPECT_FALSE(engine->Gamepad().OutputRunning());
     EXPECT_EQ(engine->Gamepad().State(), GamepadViewerState::ViewerOff);
@@ -75,3 +80,5 @@ TEST_F(GamepadEngineTest, ClosingTheWindowWhileViewingEndsEveryThread) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::core

@@ -4,12 +4,16 @@
 #include "tests/base/core/BaseEngineFixture.h"
 #include "tests/support/TestFrames.h"
 
+namespace kivrel::base::core {
+
+using namespace kivrel::tests::support;
+
 using test_frames::SealedBaseReply;
 
 namespace {
 
-constexpr ColorRef kBlack = 0x000000;
-constexpr ColorRef kRed = 0x0000FF;
+constexpr platform::window::ColorRef kBlack = 0x000000;
+constexpr platform::window::ColorRef kRed = 0x0000FF;
 
 using ReplyTableTest = StartedBaseEngineTest;
 
@@ -64,7 +68,7 @@ TEST_F(ReplyTableTest, DownloadDecodesEachPageAndShowsTheSetAtTheEnd) {
     EXPECT_EQ(set.m_dest_ip_addr, 0xC0A80101u);
     EXPECT_EQ(view.shownSets[0].voltCalib, 12000);
     EXPECT_EQ(view.commandCtrlsEnabled, true);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "参数下载成功"}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "参数下载成功"}));
     EXPECT_EQ(engine->Page(), 0x21);
 
     // Then the two status pages in turn, one per echo.
@@ -79,14 +83,14 @@ TEST_F(ReplyTableTest, UploadAdvancesOnEachEchoAndEndsWithStatusPolling) {
     engine->OnEnterKey();
     EXPECT_EQ(engine->Page(), 0x01);
     EXPECT_EQ(view.commandCtrlsEnabled, false);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在上传参数..."}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "正在上传参数..."}));
     for (uint8_t page : {1, 2, 3}) {
         Reply(0x00, page);
         EXPECT_EQ(engine->Page(), page + 1);
         EXPECT_EQ(view.commandCtrlsEnabled, false);
     }
     Reply(0x00, 0x04);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "参数上传成功"}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "参数上传成功"}));
     EXPECT_EQ(view.commandCtrlsEnabled, true);
     EXPECT_EQ(engine->Page(), 0x21);
 }
@@ -138,7 +142,7 @@ TEST_F(ReplyTableTest, RefusedEditStopsTheUploadWithItsMessage) {
 struct ResultCase {
     uint8_t result;
     const char* text;
-    ColorRef color;
+    platform::window::ColorRef color;
 };
 
 TEST_F(ReplyTableTest, CommandResultsShowTheirTextClearTheCommandAndEnableControls) {
@@ -156,7 +160,7 @@ TEST_F(ReplyTableTest, CommandResultsShowTheirTextClearTheCommandAndEnableContro
         ASSERT_EQ(engine->Command(), 4);
         ASSERT_EQ(view.commandCtrlsEnabled, false);
         Reply(c.result, 0x00);
-        EXPECT_EQ(view.LastStatus(), (StatusText{c.color, c.text}));
+        EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{c.color, c.text}));
         EXPECT_EQ(engine->Command(), 0);
         EXPECT_EQ(view.commandCtrlsEnabled, true);
     }
@@ -167,7 +171,7 @@ TEST_F(ReplyTableTest, BytesThatCarryNoResultLeaveThePendingCommand) {
     for (uint8_t result : {0x00, 0x07, 0x80, 0x87, 0xFF}) Reply(result, 0x00);
     EXPECT_EQ(engine->Command(), 5);
     EXPECT_EQ(view.commandCtrlsEnabled, false);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在启动摇杆行程校准..."}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "正在启动摇杆行程校准..."}));
 }
 
 TEST_F(ReplyTableTest, ParameterResetResultStartsADownloadBeforeTheEchoIsLookedAt) {
@@ -180,8 +184,8 @@ TEST_F(ReplyTableTest, ParameterResetResultStartsADownloadBeforeTheEchoIsLookedA
     Reply(0x01, 0x21, {{0, 7}});
     const size_t n = view.statusTexts.size();
     ASSERT_GE(n, 2u);
-    EXPECT_EQ(view.statusTexts[n - 2], (StatusText{kBlack, "参数重置成功"}));
-    EXPECT_EQ(view.statusTexts[n - 1], (StatusText{kBlack, "正在下载参数..."}));
+    EXPECT_EQ(view.statusTexts[n - 2], (configurator::core::StatusText{kBlack, "参数重置成功"}));
+    EXPECT_EQ(view.statusTexts[n - 1], (configurator::core::StatusText{kBlack, "正在下载参数..."}));
     EXPECT_EQ(engine->Command(), 0);
     EXPECT_EQ(view.commandCtrlsEnabled, false);
     EXPECT_EQ(engine->Page(), 0x11);
@@ -195,3 +199,5 @@ TEST_F(ReplyTableTest, ParameterResetResultStartsADownloadBeforeTheEchoIsLookedA
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::core

@@ -7,13 +7,17 @@
 #include "tests/base/core/BaseEngineFixture.h"
 #include "tests/support/FileBytes.h"
 
+namespace kivrel::base::core {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 class SettingsTest : public BaseEngineTest {
 protected:
     void WriteIni(const std::string& text) { WriteFileBytes(IniPath(), text); }
     std::string Key(const char* section, const char* key) {
-        return platform::GetPrivateProfileString(section, key, "<missing>", IniPath());
+        return platform::profile::GetPrivateProfileString(section, key, "<missing>", IniPath());
     }
 };
 
@@ -28,7 +32,7 @@ TEST_F(SettingsTest, FirstStartInAnEmptyFolderUsesAndWritesTheDefaults) {
     EXPECT_EQ(view.voltCalibShown, false);
     EXPECT_FALSE(std::filesystem::exists(IniPath()));
 
-    engine->OnWindowClosing(WindowCloseKind::CloseBox);
+    engine->OnWindowClosing(configurator::core::WindowCloseKind::CloseBox);
     const std::pair<const char*, const char*> expected[] = {
         {"VOLT_CALIB", "0"},  {"MAIN_VID", "0403"}, {"MAIN_PID", "6015"}, {"SLAV_VID", "10C4"},
         {"SLAV_PID", "EA60"}, {"USER_VID", "CEEA"}, {"USER_PID", "3B5D"},
@@ -38,7 +42,7 @@ TEST_F(SettingsTest, FirstStartInAnEmptyFolderUsesAndWritesTheDefaults) {
 
 TEST_F(SettingsTest, EscapeAndDestructionWithoutCloseRequestWriteNothing) {
     StartEngine();
-    engine->OnWindowClosing(WindowCloseKind::Escape);
+    engine->OnWindowClosing(configurator::core::WindowCloseKind::Escape);
     DestroyEngine();
     StartEngine();
     DestroyEngine();
@@ -64,8 +68,8 @@ TEST_F(SettingsTest, CloseWritesBackWhatWasReadAndKeepsTheRoverKey) {
     EXPECT_EQ(engine->Settings().m_strMainPid, "ea60");
 
     // Edits made to the file while the program runs are overwritten at close.
-    platform::WritePrivateProfileString("Settings", "MAIN_VID", "AAAA", IniPath());
-    engine->OnWindowClosing(WindowCloseKind::CloseBox);
+    platform::profile::WritePrivateProfileString("Settings", "MAIN_VID", "AAAA", IniPath());
+    engine->OnWindowClosing(configurator::core::WindowCloseKind::CloseBox);
     EXPECT_EQ(Key("Settings", "VOLT_CALIB"), "7");
     EXPECT_EQ(Key("Settings", "MAIN_VID"), "10C4");
     EXPECT_EQ(Key("Settings", "MAIN_PID"), "ea60");
@@ -77,7 +81,7 @@ TEST_F(SettingsTest, CloseWritesBackWhatWasReadAndKeepsTheRoverKey) {
 TEST_F(SettingsTest, RefusedEditAtCloseShowsItsMessageAndSavesAnyway) {
     StartEngine();
     view.editTexts.trimPct[4] = "x";
-    engine->OnWindowClosing(WindowCloseKind::CloseBox);
+    engine->OnWindowClosing(configurator::core::WindowCloseKind::CloseBox);
     ASSERT_EQ(view.validationFailures.size(), 1u);
     EXPECT_EQ(view.validationFailures[0].message, "Enter an integer.");
     EXPECT_EQ(Key("Settings", "USER_PID"), "3B5D");
@@ -86,17 +90,20 @@ TEST_F(SettingsTest, RefusedEditAtCloseShowsItsMessageAndSavesAnyway) {
 TEST_F(SettingsTest, QuitSignalWithARefusedEditSavesWithoutABox) {
     StartEngine();
     view.editTexts.trimPct[4] = "x";
-    engine->OnWindowClosing(WindowCloseKind::QuitSignal);
+    engine->OnWindowClosing(configurator::core::WindowCloseKind::QuitSignal);
     EXPECT_TRUE(view.validationFailures.empty());  // nobody may be there to answer it
     EXPECT_EQ(Key("Settings", "USER_PID"), "3B5D");
 }
 
 TEST_F(SettingsTest, ClosingTwiceAndThenDestroyingIsHarmless) {
     StartEngine();
-    engine->OnWindowClosing(WindowCloseKind::Escape);
-    engine->OnWindowClosing(WindowCloseKind::CloseBox);  // already closed: nothing more happens
+    engine->OnWindowClosing(configurator::core::WindowCloseKind::Escape);
+    engine->OnWindowClosing(
+        configurator::core::WindowCloseKind::CloseBox);  // already closed: nothing more happens
     DestroyEngine();
     EXPECT_FALSE(std::filesystem::exists(IniPath()));
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::core

@@ -10,13 +10,17 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestPortMap.h"
 
+namespace kivrel::base::core {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
-constexpr ColorRef kBlack = 0x000000;
-constexpr ColorRef kRed = 0x0000FF;
+constexpr platform::window::ColorRef kBlack = 0x000000;
+constexpr platform::window::ColorRef kRed = 0x0000FF;
 
-SimOptions QuietBaseOptions(const std::filesystem::path& portMap) {
-    SimOptions options;
+sim::devices::SimOptions QuietBaseOptions(const std::filesystem::path& portMap) {
+    sim::devices::SimOptions options;
     options.portMap = portMap;
     options.seed = 1;
     options.animated = false;  // fixed status values
@@ -37,26 +41,27 @@ protected:
     }
     void ConnectAndDownload() {
         engine->OnButtonClicked(1002);
-        ASSERT_EQ(view.LastStatus(), (StatusText{kBlack, "串口打开成功。请确认遥控器已开启。"}));
+        ASSERT_EQ(view.LastStatus(),
+                  (configurator::core::StatusText{kBlack, "串口打开成功。请确认遥控器已开启。"}));
         ASSERT_EQ(view.ControlText(1002), "断开设备");
         ASSERT_TRUE(WaitForStatus("参数下载成功"));
     }
 
     TestPortMap portMap;
-    SimulatedDevice sim{SimKind::Base, QuietBaseOptions(portMap.Path())};
+    sim::serve::SimulatedDevice sim{sim::devices::SimKind::Base, QuietBaseOptions(portMap.Path())};
 };
 
 TEST_F(SimEngineTest, ConnectDownloadsTheSetThenPollsBothStatusPagesInTurn) {
-    SimBaseDevice::Page general{};
+    sim::devices::SimBaseDevice::Page general{};
     general[0] = 1;                                           // protocol mode
     general[2] = 3;                                           // stick mode "中国"
     general[5] = 0x00, general[6] = 0xC2, general[7] = 0x01;  // 115200
     general[13] = 4;                                          // channel 0 from DX
     sim.Base()->SetParamPage(1, general);
-    SimBaseDevice::Page video{};
+    sim::devices::SimBaseDevice::Page video{};
     video[0] = 1, video[1] = 0x0A, video[2] = 0x01, video[3] = 0xA8, video[4] = 0xC0;
     sim.Base()->SetParamPage(4, video);
-    SimBaseStatus status;
+    sim::devices::SimBaseStatus status;
     status.batteryMillivolts = 12345;
     status.masterErrors = 0x01;
     status.buttons = 0x0001;
@@ -80,7 +85,7 @@ TEST_F(SimEngineTest, ConnectDownloadsTheSetThenPollsBothStatusPagesInTurn) {
     EXPECT_EQ(view.ControlText(1165), "12.345");
     EXPECT_EQ(view.ControlText(1163), "[1.3][2.0]");
     EXPECT_EQ(view.ControlText(1164), "[3][2]");
-    EXPECT_EQ(view.errorCode, (StatusText{kRed, "[0x01][0x00]"}));
+    EXPECT_EQ(view.errorCode, (configurator::core::StatusText{kRed, "[0x01][0x00]"}));
     EXPECT_EQ(view.ControlText(1175), "-1000");
     EXPECT_EQ(view.ControlText(1289).substr(0, 5), "PWR:X");
 
@@ -109,16 +114,16 @@ TEST_F(SimEngineTest, ComboChangeUploadsTheFourPages) {
     ASSERT_TRUE(WaitForStatus("参数上传成功"));
     EXPECT_EQ(view.commandCtrlsEnabled, true);
 
-    const SimBaseDevice::Page general = sim.Base()->ParamPage(1);
+    const sim::devices::SimBaseDevice::Page general = sim.Base()->ParamPage(1);
     EXPECT_EQ(general[0], 0xFF);
     EXPECT_EQ(general[2], 4);
-    const SimBaseDevice::Page travel = sim.Base()->ParamPage(2);
+    const sim::devices::SimBaseDevice::Page travel = sim.Base()->ParamPage(2);
     EXPECT_EQ(travel[0], 55);
     EXPECT_EQ(travel[33], 0xFB);
-    const SimBaseDevice::Page failsafe = sim.Base()->ParamPage(3);
+    const sim::devices::SimBaseDevice::Page failsafe = sim.Base()->ParamPage(3);
     EXPECT_EQ(failsafe[46], 0x6A);
     EXPECT_EQ(failsafe[47], 0xFF);
-    const SimBaseDevice::Page video = sim.Base()->ParamPage(4);
+    const sim::devices::SimBaseDevice::Page video = sim.Base()->ParamPage(4);
     EXPECT_EQ(std::vector<uint8_t>(video.begin(), video.begin() + 5),
               (std::vector<uint8_t>{1, 0x0A, 0x01, 0xA8, 0xC0}));
 
@@ -166,21 +171,23 @@ TEST_F(SimEngineTest, EachCommandShowsItsResultAndEnablesTheControls) {
 
 TEST_F(SimEngineTest, ParameterResetDownloadsTheFactorySetAgain) {
     ConnectAndDownload();
-    SimBaseDevice::Page general = sim.Base()->ParamPage(1);
+    sim::devices::SimBaseDevice::Page general = sim.Base()->ParamPage(1);
     general[2] = general[2] == 4 ? 1 : 4;  // a stick mode the factory set does not have
     sim.Base()->SetParamPage(1, general);
 
     view.yesNoAnswers = {true};
     engine->OnButtonClicked(1029);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在重置参数..."}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "正在重置参数..."}));
     EXPECT_EQ(view.commandCtrlsEnabled, true);
     const size_t firstText = view.statusTexts.size();
     ASSERT_TRUE(WaitForStatus("参数下载成功"));
-    const std::vector<StatusText> texts(view.statusTexts.begin() + firstText, view.statusTexts.end());
-    EXPECT_EQ(texts, (std::vector<StatusText>{
+    const std::vector<configurator::core::StatusText> texts(view.statusTexts.begin() + firstText,
+                                                            view.statusTexts.end());
+    EXPECT_EQ(texts, (std::vector<configurator::core::StatusText>{
                          {kBlack, "参数重置成功"}, {kBlack, "正在下载参数..."}, {kBlack, "参数下载成功"}}));
     ASSERT_EQ(view.shownSets.size(), 2u);
-    EXPECT_EQ(view.shownSets[1].set.m_combo_joystick_mode, SimBaseDevice::DefaultParamPage(1)[2] - 1);
+    EXPECT_EQ(view.shownSets[1].set.m_combo_joystick_mode,
+              sim::devices::SimBaseDevice::DefaultParamPage(1)[2] - 1);
 }
 
 TEST_F(SimEngineTest, VoltageCalibrationRefusedAt8000SendsNothing) {
@@ -192,7 +199,7 @@ TEST_F(SimEngineTest, VoltageCalibrationRefusedAt8000SendsNothing) {
     const size_t sent = sim.Log().TotalCount();
     ASSERT_TRUE(owner.PumpUntil([&] { return sim.Log().TotalCount() >= sent + 10; }));
     EXPECT_EQ(sim.Log().CommandCount(3), 0u);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "参数下载成功"}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "参数下载成功"}));
 }
 
 TEST_F(SimEngineTest, ConnectWithoutAMatchingPortFailsInRed) {
@@ -201,7 +208,7 @@ TEST_F(SimEngineTest, ConnectWithoutAMatchingPortFailsInRed) {
     WriteFileBytes(IniPath(), "[Settings]\nMAIN_VID=1A86\nMAIN_PID=7523\n");
     StartEngine();
     engine->OnButtonClicked(1002);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "串口打开失败!请确认已连接USB。"}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kRed, "串口打开失败!请确认已连接USB。"}));
     EXPECT_EQ(view.statusToolTip,
               "没有 USB ID 为 1a86:7523 的串口 (Setting.ini 中的 MAIN_VID/MAIN_PID); 用 kivrel-ports "
               "可列出现有的串口");
@@ -214,8 +221,8 @@ TEST_F(SimEngineTest, ConnectWithoutAMatchingPortFailsInRed) {
     engine->OnButtonClicked(1002);
     EXPECT_EQ(view.ControlText(1164), "");  // a connect clears the version and error boxes first
     EXPECT_EQ(view.ControlText(1163), "");
-    EXPECT_EQ(view.errorCode, (StatusText{kBlack, ""}));
-    EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "串口打开失败!请确认已连接USB。"}));
+    EXPECT_EQ(view.errorCode, (configurator::core::StatusText{kBlack, ""}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kRed, "串口打开失败!请确认已连接USB。"}));
     EXPECT_EQ(view.ControlText(1002), "连接设备");
     EXPECT_EQ(engine->Page(), 0x11);
     EXPECT_EQ(view.commandCtrlsEnabled, false);
@@ -223,7 +230,7 @@ TEST_F(SimEngineTest, ConnectWithoutAMatchingPortFailsInRed) {
 
 TEST_F(SimEngineTest, UploadStartedBeforeConnectingGivesWayToTheDownload) {
     engine->OnEnterKey();
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在上传参数..."}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "正在上传参数..."}));
     EXPECT_EQ(engine->Page(), 0x01);
     ConnectAndDownload();
     EXPECT_EQ(view.commandCtrlsEnabled, true);
@@ -231,10 +238,10 @@ TEST_F(SimEngineTest, UploadStartedBeforeConnectingGivesWayToTheDownload) {
 }
 
 TEST_F(SimEngineTest, SettingsInUpperCaseFindAConverterListedInLowerCase) {
-    SimOptions options = QuietBaseOptions(portMap.Path());
+    sim::devices::SimOptions options = QuietBaseOptions(portMap.Path());
     options.vid = "1a86";
     options.pid = "7523";
-    SimulatedDevice slave(SimKind::Base, options);
+    sim::serve::SimulatedDevice slave(sim::devices::SimKind::Base, options);
     std::string error;
     ASSERT_TRUE(slave.Start(error)) << error;
     WriteFileBytes(IniPath(), "[Settings]\nMAIN_VID=1A86\nMAIN_PID=7523\n");
@@ -260,7 +267,7 @@ TEST_F(SimEngineTest, UnplugWhilePollingShowsOneErrorBoxAndTwoClicksReconnect) {
     EXPECT_EQ(view.ControlText(1002), "断开设备");
 
     engine->OnButtonClicked(1002);  // the disconnect steps on the closed port
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, ""}));
     EXPECT_EQ(view.ControlText(1002), "连接设备");
     EXPECT_EQ(view.commandCtrlsEnabled, false);
 
@@ -270,3 +277,5 @@ TEST_F(SimEngineTest, UnplugWhilePollingShowsOneErrorBoxAndTwoClicksReconnect) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::core

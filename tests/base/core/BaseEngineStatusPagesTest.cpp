@@ -3,6 +3,8 @@
 
 #include "tests/base/core/BaseEngineFixture.h"
 
+namespace kivrel::base::core {
+
 namespace {
 
 class StatusPageTest : public StartedBaseEngineTest {
@@ -37,7 +39,7 @@ TEST_F(StatusPageTest, PageOneFillsVersionsErrorsVoltagesAndQuality) {
     StatusPage1(0x03, 0x02, 0xFFFF);
     EXPECT_EQ(view.ControlText(1164), "[2][1]");
     EXPECT_EQ(view.ControlText(1163), "[1.3][2.0]");
-    EXPECT_EQ(view.errorCode, (StatusText{0x0000FF, "[0x03][0x02]"}));
+    EXPECT_EQ(view.errorCode, (configurator::core::StatusText{0x0000FF, "[0x03][0x02]"}));
     EXPECT_EQ(view.ControlText(1166), "12.345");
     EXPECT_EQ(view.ControlText(1165), "65.535");
     EXPECT_EQ(view.ControlText(1183), "87");
@@ -45,11 +47,11 @@ TEST_F(StatusPageTest, PageOneFillsVersionsErrorsVoltagesAndQuality) {
               "主机晶振错误[LED1]\r\n主机存储错误[LED2]\r\n从机摇杆错误[LED2]\r\n");
 
     StatusPage1(0x20, 0x00, 0xFFFF);  // a bit without a text
-    EXPECT_EQ(view.errorCode, (StatusText{0x0000FF, "[0x20][0x00]"}));
+    EXPECT_EQ(view.errorCode, (configurator::core::StatusText{0x0000FF, "[0x20][0x00]"}));
     EXPECT_EQ(engine->ErrorTooltipText(), "");
 
     StatusPage1(0x00, 0x00, 0xFFFF);
-    EXPECT_EQ(view.errorCode, (StatusText{0x000000, "[0x00][0x00]"}));
+    EXPECT_EQ(view.errorCode, (configurator::core::StatusText{0x000000, "[0x00][0x00]"}));
     EXPECT_EQ(engine->ErrorTooltipText(), "无硬件错误");
 }
 
@@ -95,3 +97,5 @@ TEST_F(StatusPageTest, PageTwoShowsEighteenSignedValues) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::core

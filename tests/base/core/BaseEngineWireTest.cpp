@@ -11,6 +11,10 @@
 #include "tests/support/TestFrames.h"
 #include "tests/support/TestPortMap.h"
 
+namespace kivrel::base::core {
+
+using namespace kivrel::tests::support;
+
 using test_frames::SealedBaseReply;
 
 namespace {
@@ -114,3 +118,5 @@ TEST_F(BaseEngineTest, FailedConnectKeepsThePendingUpload) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::core

@@ -16,10 +16,14 @@
 #include "tests/support/TestPortMap.h"
 #include "upgrade/IapStatusRecord.h"
 
+namespace kivrel::base::core {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
-constexpr ColorRef kBlack = 0x000000;
-constexpr ColorRef kRed = 0x0000FF;
+constexpr platform::window::ColorRef kBlack = 0x000000;
+constexpr platform::window::ColorRef kRed = 0x0000FF;
 
 class BaseUpgradeTest : public BaseEngineTest {
 protected:
@@ -35,7 +39,8 @@ protected:
         engine->OnButtonClicked(1031);
     }
     void Report(int32_t code, int32_t percent = 0) {
-        engine->OnWindowMessage(WM_IAP_STATUS, iap::MakeStatusRecord(code, percent));
+        engine->OnWindowMessage(platform::window::WM_IAP_STATUS,
+                                upgrade::iap::MakeStatusRecord(code, percent));
     }
     void ClickUpgrade() { engine->OnButtonClicked(1032); }
     int32_t UpgradePort() const { return engine->FirmwareUpgrade().UpgradePort(); }
@@ -64,7 +69,7 @@ TEST_F(BaseUpgradeTest, FileExtensionNamesTheMcuAndItsPort) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         OpenFirmware(c.file);
-        EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, c.status}));
+        EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, c.status}));
         EXPECT_EQ(UpgradePort(), c.port);
         EXPECT_EQ(view.enabledControls[1032], true);
     }
@@ -84,7 +89,7 @@ TEST_F(BaseUpgradeTest, StartFindsTheConverterAgainAfterAReplug) {
 
 TEST_F(BaseUpgradeTest, FirstFileOfAnotherKindHasNoTargetName) {
     OpenFirmware("firmware.hex");
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ": 固件已打开"}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, ": 固件已打开"}));
     EXPECT_EQ(UpgradePort(), -1);
 }
 
@@ -92,8 +97,8 @@ TEST_F(BaseUpgradeTest, CancelledFirmwareDialogChangesNothing) {
     view.openFileAnswer.reset();
     engine->OnButtonClicked(1031);
     ASSERT_EQ(view.fileRequests.size(), 1u);
-    const FileRequest& request = view.fileRequests[0];
-    EXPECT_EQ(request.mode, FileDialogMode::Open);
+    const platform::window::FileRequest& request = view.fileRequests[0];
+    EXPECT_EQ(request.mode, platform::window::FileDialogMode::Open);
     EXPECT_EQ(request.filter, "Firmware File(*.bgsf;*.bmcf)|*.bgsf;*.bmcf||");
     EXPECT_EQ(request.defaultExt, "*.*");
     EXPECT_EQ(request.initialName, "");
@@ -104,7 +109,7 @@ TEST_F(BaseUpgradeTest, CancelledFirmwareDialogChangesNothing) {
 TEST_F(BaseUpgradeTest, EndReportsShowTheirTextAndTurnTheButtonBack) {
     struct Case {
         int32_t code;
-        StatusText status;
+        configurator::core::StatusText status;
     };
     const Case cases[] = {
         {4, {kRed, "遥控器主控: 串口打开失败!"}},
@@ -127,8 +132,9 @@ TEST_F(BaseUpgradeTest, OtherCodesAndShortRecordsChangeNothing) {
     view.controlTexts[1032] = "停止升级";
     const size_t shown = view.statusTexts.size();
     for (int32_t code : {0, 12, 26, 28, 33, -1}) Report(code, 40);
-    engine->OnWindowMessage(WM_IAP_STATUS, std::vector<uint8_t>(27, 0x0B));  // too short for the percentage
-    engine->OnWindowMessage(WM_IAP_STATUS, {});
+    engine->OnWindowMessage(platform::window::WM_IAP_STATUS,
+                            std::vector<uint8_t>(27, 0x0B));  // too short for the percentage
+    engine->OnWindowMessage(platform::window::WM_IAP_STATUS, {});
     EXPECT_EQ(view.statusTexts.size(), shown);
     EXPECT_EQ(view.ControlText(1032), "停止升级");
     EXPECT_TRUE(view.progressRepaints.empty());
@@ -142,7 +148,7 @@ TEST_F(BaseUpgradeTest, ProgressRepaintsOnlyOnAChangedValue) {
     EXPECT_EQ(view.progressRepaints, (std::vector<int32_t>{5, 50, 100}));
     EXPECT_EQ(view.progressPercent, 100);
     ASSERT_EQ(view.statusTexts.size(), shown + 6);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "遥控器从机: 正在升级..."}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "遥控器从机: 正在升级..."}));
     EXPECT_EQ(view.ControlText(1032), "停止升级");
 }
 
@@ -159,7 +165,7 @@ TEST_F(BaseUpgradeTest, ReportsStillQueuedAtAStopAreDroppedUntilTheNextStart) {
 
     ClickUpgrade();
     Report(11, 40);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "遥控器从机: 正在升级..."}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "遥控器从机: 正在升级..."}));
     EXPECT_EQ(view.progressPercent, 40);
 }
 
@@ -186,7 +192,7 @@ TEST_F(BaseUpgradeTest, MasterUpgradeDisconnectsTheLinkAndKeepsTheDownloadedSet)
     EXPECT_EQ(engine->Command(), 0);
     EXPECT_EQ(engine->Page(), 0x11);
     EXPECT_EQ(view.commandCtrlsEnabled, false);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "遥控器主控: 正在进入升级模式..."}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "遥控器主控: 正在进入升级模式..."}));
     EXPECT_EQ(view.progressRepaints, (std::vector<int32_t>{0}));
     EXPECT_EQ(view.ControlText(1032), "停止升级");
     EXPECT_EQ(view.ControlText(1163), "");
@@ -201,7 +207,7 @@ TEST_F(BaseUpgradeTest, MasterUpgradeDisconnectsTheLinkAndKeepsTheDownloadedSet)
     // Stopping turns the button back at once and leaves the status line and the link as they are.
     ClickUpgrade();
     EXPECT_EQ(view.ControlText(1032), "开始升级");
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "遥控器主控: 正在进入升级模式..."}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "遥控器主控: 正在进入升级模式..."}));
     EXPECT_EQ(view.ControlText(1002), "连接设备");
 }
 
@@ -241,15 +247,17 @@ TEST_F(BaseUpgradeTest, SlaveUpgradeLeavesTheLinkPolling) {
 }
 
 TEST_F(BaseUpgradeTest, LibraryReportsAPortItCannotOpen) {
-    WriteSampleFirmware(dir / "slave.bmcf", FirmwareTarget::Slave);
+    WriteSampleFirmware(dir / "slave.bmcf", upgrade::FirmwareTarget::Slave);
     OpenFirmware("slave.bmcf");
     portMap.Unregister(9);  // the converter is gone by the time the upgrade starts
     ClickUpgrade();
     ASSERT_EQ(view.ControlText(1032), "停止升级");
     // The library's report reaches the window's queue like any posted block.
     ASSERT_TRUE(owner.PumpUntil([&] { return view.ControlText(1032) == "开始升级"; }));
-    EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "遥控器从机: 串口打开失败!"}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kRed, "遥控器从机: 串口打开失败!"}));
     EXPECT_EQ(view.ControlText(1032), "开始升级");
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::core

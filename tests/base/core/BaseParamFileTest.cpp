@@ -8,6 +8,10 @@
 #include "tests/support/RunInChild.h"
 #include "tests/support/TempDir.h"
 
+namespace kivrel::base::core {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 const std::filesystem::path kData = KIVREL_TEST_DATA;
@@ -180,3 +184,5 @@ TEST(BaseParamFileTest, FifoIsRefusedWithoutWaiting) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::core

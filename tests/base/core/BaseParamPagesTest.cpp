@@ -7,6 +7,10 @@
 #include "base/core/BaseParamPages.h"
 #include "tests/support/TestParamSets.h"
 
+namespace kivrel::base::core {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 using Payload = std::array<uint8_t, 48>;
@@ -217,3 +221,5 @@ TEST(BaseParamPages, UploadThenDownloadGivesTheSameSet) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::core

@@ -7,6 +7,10 @@
 #include "tests/support/TestFrames.h"
 #include "tests/support/TestParamSets.h"
 
+namespace kivrel::base::core {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 using Payload = std::array<uint8_t, 48>;
@@ -81,10 +85,10 @@ TEST(BaseReply, DamagedOrSwappedCrcIsRefusedAndLeavesTheReplyAlone) {
 }
 
 TEST(BaseCommandResult, TextsAndColours) {
-    const ColorRef black = 0x000000, red = 0x0000FF;
+    const platform::window::ColorRef black = 0x000000, red = 0x0000FF;
     const struct {
         uint8_t result;
-        ColorRef color;
+        platform::window::ColorRef color;
         const char* text;
     } cases[] = {
         {0x01, black, "参数重置成功"},
@@ -136,7 +140,7 @@ TEST(BaseStatusPage1, Formats) {
     const struct {
         Payload payload;
         const char *hardware, *firmware, *errorCode;
-        ColorRef errorColor;
+        platform::window::ColorRef errorColor;
         const char *charge, *battery, *quality;
         uint16_t buttons;
     } cases[] = {
@@ -262,3 +266,5 @@ TEST(BaseErrorTooltip, LinesOfTheSetBits) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::core

@@ -7,6 +7,10 @@
 #include "tests/support/RunInChild.h"
 #include "tests/support/TempDir.h"
 
+namespace kivrel::base::core {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 const std::string kSettingIni =
@@ -54,3 +58,5 @@ TEST(BaseSettingsTest, ReadOnlySettingIniIsNotOverwritten) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::core

@@ -2,6 +2,8 @@
 
 #include "base/core/BaseParamValidation.h"
 
+namespace kivrel::base::core {
+
 namespace {
 
 BaseEditTexts ValidTexts() {
@@ -227,3 +229,5 @@ TEST(BaseValidation, FieldsReadBeforeTheStopKeepWhatWasRead) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::core

@@ -10,6 +10,10 @@
 #include "tests/support/FakeUsbBackend.h"
 #include "tests/support/WaitUntil.h"
 
+namespace kivrel::base::core {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -41,7 +45,7 @@ struct OpenFailure {
     const char* name;
     int failingInit;  // 0: none; 2: the device context
     bool plugged;
-    UsbResult claim;
+    platform::usb::UsbResult claim;
 };
 
 class OpenDeviceFailureTest : public CRvkLibUsbTest, public ::testing::WithParamInterface<OpenFailure> {};
@@ -67,12 +71,13 @@ TEST_P(OpenDeviceFailureTest, LeavesNothingOpenAndNoReader) {
     EXPECT_TRUE(backend.OutputReports().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OpenDeviceFailureTest,
-                         ::testing::Values(OpenFailure{"DeviceContextFailed", 2, true, UsbResult::Ok},
-                                           OpenFailure{"NoDevice", 0, false, UsbResult::Ok},
-                                           OpenFailure{"InterfaceBusy", 0, true, UsbResult::Busy},
-                                           OpenFailure{"ClaimFailed", 0, true, UsbResult::Failed}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenDeviceFailureTest,
+    ::testing::Values(OpenFailure{"DeviceContextFailed", 2, true, platform::usb::UsbResult::Ok},
+                      OpenFailure{"NoDevice", 0, false, platform::usb::UsbResult::Ok},
+                      OpenFailure{"InterfaceBusy", 0, true, platform::usb::UsbResult::Busy},
+                      OpenFailure{"ClaimFailed", 0, true, platform::usb::UsbResult::Failed}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CRvkLibUsbTest, OpensOnceWithKernelDriverDetachAndDeliversReportsInOrder) {
     CRvkLibUsb usb(backend);
@@ -206,3 +211,5 @@ TEST_F(CRvkLibUsbTest, DestructionClosesTheDeviceAndEndsEveryContext) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::core

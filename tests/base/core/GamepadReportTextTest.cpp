@@ -5,6 +5,8 @@
 
 #include "base/core/GamepadReportText.h"
 
+namespace kivrel::base::core {
+
 namespace {
 
 // Bytes 1, 2, 3, ... (wrapping), as many as asked.
@@ -52,3 +54,5 @@ TEST(GamepadReportTextLongTest, FullBufferIsSixtyFourLinesWithUpperCaseDigits) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::core

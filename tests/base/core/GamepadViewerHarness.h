@@ -10,6 +10,8 @@
 #include "tests/base/core/RecordingBaseView.h"
 #include "tests/support/TestOwnerWindow.h"
 
+namespace kivrel::base::core {
+
 // A gamepad viewer on a recording window, for tests on a fake USB back end or on the emulated
 // gamepad. The thread that makes it plays the window thread: Pump hands the posted reports and
 // device notices to the viewer as the window's message loop would.
@@ -18,7 +20,7 @@ public:
     ~GamepadViewerHarness();
 
     /// A new viewer on backend, started as the window starts it.
-    void StartViewer(UsbBackend& backend, const BaseSettings& settings = {});
+    void StartViewer(platform::usb::UsbBackend& backend, const BaseSettings& settings = {});
     /// The window's close: stops and destroys the viewer.
     void CloseViewer();
 
@@ -32,11 +34,13 @@ public:
     std::string Caption() const { return view.ControlText(1003); }
 
     RecordingBaseView view;
-    QueuedMessagePoster poster;
-    TestOwnerWindow owner;
+    platform::window::QueuedMessagePoster poster;
+    tests::support::TestOwnerWindow owner;
     std::unique_ptr<GamepadViewer> viewer;
     int reportsShown = 0;
 
 private:
-    void Deliver(const PostedMessage& message);
+    void Deliver(const platform::window::PostedMessage& message);
 };
+
+}  // namespace kivrel::base::core

@@ -11,6 +11,10 @@
 #include "tests/support/FakeUsbBackend.h"
 #include "tests/support/WaitUntil.h"
 
+namespace kivrel::base::core {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -42,7 +46,8 @@ TEST_F(GamepadViewerTest, OpenShowsTheWaitingTextUntilTheFirstReport) {
 
     EXPECT_EQ(viewer->State(), GamepadViewerState::ViewerOn);
     EXPECT_EQ(Label(), kWaitingText);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kColorBlack, "游戏手柄设备打开成功"}));
+    EXPECT_EQ(view.LastStatus(),
+              (configurator::core::StatusText{platform::window::kColorBlack, "游戏手柄设备打开成功"}));
     EXPECT_EQ(Caption(), kStopCaption);
 
     backend.QueueInputReport({0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,
@@ -60,7 +65,8 @@ TEST_F(GamepadViewerTest, NoGamepadShowsTheRedFailureAndKeepsTheCaption) {
 
     EXPECT_EQ(viewer->State(), GamepadViewerState::ViewerOff);
     EXPECT_EQ(view.LastStatus(),
-              (StatusText{kColorRed, "游戏手柄设备打开失败!请确认遥控器已开启并已连接USB。"}));
+              (configurator::core::StatusText{platform::window::kColorRed,
+                                              "游戏手柄设备打开失败!请确认遥控器已开启并已连接USB。"}));
     EXPECT_EQ(Caption(), kViewCaption);
     EXPECT_EQ(Label(), "");
     EXPECT_EQ(backend.OpenHandles(), 0);
@@ -79,7 +85,8 @@ TEST_F(GamepadViewerTest, SecondPressEmptiesTheLabelRestoresTheCaptionAndKeepsTh
     EXPECT_EQ(Label(), "");
     EXPECT_EQ(Caption(), kViewCaption);
     EXPECT_EQ(view.statusTexts.size(), statusCount);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kColorBlack, "游戏手柄设备打开成功"}));
+    EXPECT_EQ(view.LastStatus(),
+              (configurator::core::StatusText{platform::window::kColorBlack, "游戏手柄设备打开成功"}));
     EXPECT_EQ(backend.OpenHandles(), 0);
     // A report read just before the close and handled after it is dropped.
     viewer->OnGamepadData({0x66});
@@ -192,7 +199,7 @@ TEST_F(GamepadViewerTest, FailedReopenWaitsUntilALaterReturn) {
     viewer->OnBnClickedGamepadView();
     backend.Unplug();
     ASSERT_TRUE(PumpUntil([&] { return viewer->GamepadLost(); }));
-    backend.claimResult = UsbResult::Busy;  // another program took the interface meanwhile
+    backend.claimResult = platform::usb::UsbResult::Busy;  // another program took the interface meanwhile
     backend.Replug();
     ASSERT_TRUE(PumpUntil([&] { return !viewer->GamepadLost(); }));
 
@@ -200,7 +207,7 @@ TEST_F(GamepadViewerTest, FailedReopenWaitsUntilALaterReturn) {
     EXPECT_EQ(Caption(), kStopCaption);
     EXPECT_EQ(backend.OpenHandles(), 0);
 
-    backend.claimResult = UsbResult::Ok;
+    backend.claimResult = platform::usb::UsbResult::Ok;
     backend.Unplug();
     ASSERT_TRUE(PumpUntil([&] { return viewer->GamepadLost(); }));
     backend.Replug();
@@ -213,7 +220,7 @@ TEST_F(GamepadViewerTest, ButtonInWaitingStateSwitchesTheViewerOff) {
     viewer->OnBnClickedGamepadView();
     backend.Unplug();
     ASSERT_TRUE(PumpUntil([&] { return viewer->GamepadLost(); }));
-    backend.claimResult = UsbResult::Busy;
+    backend.claimResult = platform::usb::UsbResult::Busy;
     backend.Replug();
     ASSERT_TRUE(PumpUntil([&] { return viewer->State() == GamepadViewerState::ViewerWaiting; }));
 
@@ -228,8 +235,8 @@ TEST_F(GamepadViewerTest, OtherDevicesAndOtherNoticeTypesChangeNothing) {
     StartViewer();
     viewer->OnBnClickedGamepadView();
 
-    backend.NotifyOtherDevice(UsbDeviceEvent::Left);  // the gamepad is still attached
-    backend.NotifyOtherDevice(UsbDeviceEvent::Arrived);
+    backend.NotifyOtherDevice(platform::usb::UsbDeviceEvent::Left);  // the gamepad is still attached
+    backend.NotifyOtherDevice(platform::usb::UsbDeviceEvent::Arrived);
     PumpFor(100ms);
     EXPECT_FALSE(viewer->GamepadLost());
     EXPECT_EQ(backend.Opens(), 1);
@@ -238,8 +245,8 @@ TEST_F(GamepadViewerTest, OtherDevicesAndOtherNoticeTypesChangeNothing) {
     PumpFor(50ms);
     ASSERT_TRUE(viewer->GamepadLost());
     // An arrival of another kind of device, or while the gamepad is still away, reopens nothing.
-    EXPECT_TRUE(viewer->OnDeviceChange(DBT_DEVICEARRIVAL, 3));
-    backend.NotifyOtherDevice(UsbDeviceEvent::Arrived);
+    EXPECT_TRUE(viewer->OnDeviceChange(platform::window::DBT_DEVICEARRIVAL, 3));
+    backend.NotifyOtherDevice(platform::usb::UsbDeviceEvent::Arrived);
     PumpFor(50ms);
     EXPECT_TRUE(viewer->GamepadLost());
     EXPECT_EQ(backend.Opens(), 1);
@@ -247,3 +254,5 @@ TEST_F(GamepadViewerTest, OtherDevicesAndOtherNoticeTypesChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::core

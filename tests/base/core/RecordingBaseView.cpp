@@ -1,5 +1,7 @@
 #include "tests/base/core/RecordingBaseView.h"
 
+namespace kivrel::base::core {
+
 RecordingBaseView::RecordingBaseView() {
     controlTexts[1003] = "查看游戏手柄数据";  // the caption the window is created with
     editTexts.voltCalib = "12000";
@@ -24,3 +26,5 @@ void RecordingBaseView::CollectParamSet(BaseParamSet& set) const {
     set.m_combo_radio_type = controls.m_combo_radio_type;
     set.m_combo_sbus_ch_map = controls.m_combo_sbus_ch_map;
 }
+
+}  // namespace kivrel::base::core

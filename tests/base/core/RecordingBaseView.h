@@ -5,9 +5,11 @@
 #include "base/core/BaseView.h"
 #include "tests/support/RecordingConfiguratorView.h"
 
+namespace kivrel::base::core {
+
 // The base window for the engine tests: the common recording view plus what only the base window
 // has; it holds the edit texts and control values a user would have entered.
-class RecordingBaseView : public RecordingConfiguratorView, public IBaseView {
+class RecordingBaseView : public tests::support::RecordingConfiguratorView, public IBaseView {
 public:
     struct ShownSet {
         BaseParamSet set;
@@ -35,3 +37,5 @@ public:
     BaseEditTexts editTexts;  // a fresh window: every edit 0, 1181 at 12000
     BaseParamSet controls;    // IP controls, check boxes, combos (-1: no selection)
 };
+
+}  // namespace kivrel::base::core

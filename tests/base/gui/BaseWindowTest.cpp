@@ -21,13 +21,17 @@
 #include "tests/configurator/gui/RecordingWindowEvents.h"
 #include "tests/support/TestParamSets.h"
 
+namespace kivrel::base::gui {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 struct ControlRow {
     int id;
     const char* kind;
     const char* text;
-    DialogRect rect;
+    platform::qt::DialogRect rect;
 };
 
 // Every addressed control outside the channel grid.
@@ -124,7 +128,7 @@ std::vector<ControlRow> GridRows() {
 
 struct LabelRow {
     const char* text;
-    DialogRect rect;
+    platform::qt::DialogRect rect;
 };
 
 std::vector<LabelRow> Labels() {
@@ -175,14 +179,14 @@ protected:
     // The box a custom control sits in carries the template's place.
     QRect PlaceOf(int id) {
         QWidget* widget = window.Control(id);
-        const std::string kind = KindName(widget);
+        const std::string kind = configurator::gui::KindName(widget);
         return kind == "progress" || kind == "framedtext" ? widget->parentWidget()->geometry()
                                                           : widget->geometry();
     }
     QLineEdit* Edit(int id) { return window.ControlAs<QLineEdit>(id); }
     QComboBox* Combo(int id) { return window.ControlAs<QComboBox>(id); }
     QCheckBox* Check(int id) { return window.ControlAs<QCheckBox>(id); }
-    IpAddressEdit* Ip(int id) { return window.ControlAs<IpAddressEdit>(id); }
+    platform::qt::IpAddressEdit* Ip(int id) { return window.ControlAs<platform::qt::IpAddressEdit>(id); }
     std::map<int, bool> EnabledStates() {
         std::map<int, bool> states;
         for (const auto& [control, widget] : window.Controls()) {
@@ -193,7 +197,7 @@ protected:
         return states;
     }
 
-    RecordingBaseEvents events;
+    configurator::gui::RecordingBaseEvents events;
     CKivrelBaseMainPCDlg window{&events};
 };
 
@@ -207,13 +211,14 @@ TEST_F(BaseWindowTest, EveryControlExistsByIdWithKindTextAndPlace) {
         ids.insert(row.id);
         QWidget* widget = window.Control(row.id);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(KindName(widget), row.kind);
+        EXPECT_EQ(configurator::gui::KindName(widget), row.kind);
         EXPECT_EQ(window.ControlText(row.id), row.text);
-        const QRect expected = DialogToPixels(row.rect, window.BaseUnits());
+        const QRect expected = platform::qt::DialogToPixels(row.rect, window.BaseUnits());
         const QRect actual = PlaceOf(row.id);
         EXPECT_EQ(actual.topLeft(), expected.topLeft());
         EXPECT_EQ(actual.width(), expected.width());
-        if (KindName(widget) != "combo") {  // a combo's height is that of its dropped-down list
+        if (configurator::gui::KindName(widget) !=
+            "combo") {  // a combo's height is that of its dropped-down list
             EXPECT_EQ(actual.height(), expected.height());
         }
     }
@@ -235,8 +240,9 @@ TEST_F(BaseWindowTest, EveryLabelHasItsTextAndPlace) {
     EXPECT_EQ(shown.size(), labels.size());
     for (const LabelRow& label : labels) {
         SCOPED_TRACE(label.text);
-        ASSERT_EQ(shown.count(Q(label.text)), 1u);
-        EXPECT_EQ(shown.find(Q(label.text))->second, DialogToPixels(label.rect, window.BaseUnits()));
+        ASSERT_EQ(shown.count(configurator::gui::Q(label.text)), 1u);
+        EXPECT_EQ(shown.find(configurator::gui::Q(label.text))->second,
+                  platform::qt::DialogToPixels(label.rect, window.BaseUnits()));
     }
 }
 
@@ -244,8 +250,10 @@ TEST_F(BaseWindowTest, ComboBoxesListTheirItemsInOrder) {
     const QStringList sources = {"LX", "LY", "RX", "RY", "DX",   "DY",   "PWR", "P",
                                  "H",  "L",  "LB", "RB", "LSRL", "RSRL", "X12", "Y12"};
     std::vector<std::pair<int, QStringList>> combos = {
-        {1012, {Q("日本"), Q("美国"), Q("中国"), Q("反日")}},
-        {1010, {Q("透传模式"), Q("协议模式")}},
+        {1012,
+         {configurator::gui::Q("日本"), configurator::gui::Q("美国"), configurator::gui::Q("中国"),
+          configurator::gui::Q("反日")}},
+        {1010, {configurator::gui::Q("透传模式"), configurator::gui::Q("协议模式")}},
         {1030, {"CDC <=> RAD", "AUX <=> RAD", "CDC <=> AUX"}},
         {1035, {"LC6600", "CX670X"}},
     };
@@ -263,8 +271,8 @@ TEST_F(BaseWindowTest, ComboBoxesListTheirItemsInOrder) {
 }
 
 TEST_F(BaseWindowTest, WindowIsFixedSizeWithCaptionIconAndMinimiseBoxOnly) {
-    EXPECT_EQ(window.windowTitle(), Q("KivrelBaseMainPC"));
-    EXPECT_EQ(window.size(), DialogToPixels({0, 0, 384, 268}, window.BaseUnits()).size());
+    EXPECT_EQ(window.windowTitle(), configurator::gui::Q("KivrelBaseMainPC"));
+    EXPECT_EQ(window.size(), platform::qt::DialogToPixels({0, 0, 384, 268}, window.BaseUnits()).size());
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -287,7 +295,7 @@ TEST_F(BaseWindowTest, StartsWithCommandsDisabledAndEverythingBlank) {
         if (auto* check = dynamic_cast<QCheckBox*>(widget)) {
             EXPECT_FALSE(check->isChecked()) << control.id;
         }
-        if (auto* ip = dynamic_cast<IpAddressEdit*>(widget)) {
+        if (auto* ip = dynamic_cast<platform::qt::IpAddressEdit*>(widget)) {
             EXPECT_TRUE(ip->IsBlank()) << control.id;
         }
     }
@@ -320,7 +328,7 @@ TEST_F(BaseWindowTest, VoltCalibButtonAndEditShowAndHideTogether) {
 }
 
 TEST_F(BaseWindowTest, ShownSetIsCollectedBackWithoutCountingAsAUserChange) {
-    const BaseParamSet set = test_sets::DistinctBaseParamSet();
+    const base::core::BaseParamSet set = test_sets::DistinctBaseParamSet();
     window.ShowParamSet(set, 9500);
     EXPECT_TRUE(events.paramChanged.empty());
 
@@ -332,15 +340,15 @@ TEST_F(BaseWindowTest, ShownSetIsCollectedBackWithoutCountingAsAUserChange) {
     EXPECT_EQ(Edit(kGrid[0][kTrim])->text(), "-8");
     EXPECT_EQ(Edit(kGrid[0][kFailsafeValue])->text(), "-150");
     EXPECT_EQ(window.ControlText(1276), "192.168.1.10");
-    EXPECT_EQ(Combo(1012)->currentText(), Q("反日"));
+    EXPECT_EQ(Combo(1012)->currentText(), configurator::gui::Q("反日"));
     EXPECT_EQ(Combo(kGrid[15][kSource])->currentText(), "Y12");
     EXPECT_TRUE(Check(1268)->isChecked());
     EXPECT_TRUE(Check(kGrid[1][kReverse])->isChecked());
     EXPECT_FALSE(Check(kGrid[1][kFailsafeFlag])->isChecked());
 
-    BaseParamSet collected;  // the edits are not part of the collection: they stay 0 here
+    base::core::BaseParamSet collected;  // the edits are not part of the collection: they stay 0 here
     window.CollectParamSet(collected);
-    BaseParamSet expected = set;
+    base::core::BaseParamSet expected = set;
     expected.m_edit_base_aux_com_baud = expected.m_edit_rover_aux_com_baud = 0;
     expected.m_edit_sbus_ch_min_pct = expected.m_edit_sbus_ch_max_pct = {};
     expected.m_edit_sbus_ch_trim_pct = expected.m_edit_sbus_failsafe_data_pct = {};
@@ -348,7 +356,7 @@ TEST_F(BaseWindowTest, ShownSetIsCollectedBackWithoutCountingAsAUserChange) {
 }
 
 TEST_F(BaseWindowTest, ValuesOutsideTheItemListsShowNoSelectionAndCollectAsMinusOne) {
-    BaseParamSet set;
+    base::core::BaseParamSet set;
     set.m_combo_main_com_mode = 2;  // two items only
     set.m_combo_joystick_mode = -1;
     set.m_combo_sbus_ch_map[0] = 16;
@@ -358,7 +366,7 @@ TEST_F(BaseWindowTest, ValuesOutsideTheItemListsShowNoSelectionAndCollectAsMinus
     EXPECT_EQ(Combo(1010)->currentIndex(), -1);
     EXPECT_TRUE(Combo(1010)->currentText().isEmpty());
 
-    BaseParamSet collected;
+    base::core::BaseParamSet collected;
     window.CollectParamSet(collected);
     EXPECT_EQ(collected.m_combo_main_com_mode, -1);
     EXPECT_EQ(collected.m_combo_joystick_mode, -1);
@@ -372,8 +380,8 @@ TEST_F(BaseWindowTest, UserChoicesNotifyAsParameterChangesAndButtonsAsClicks) {
     window.EnableCommandCtrls(true);
     Check(kGrid[0][kReverse])->click();
     Check(1268)->click();
-    PressKey(Combo(kGrid[2][kSource]), Qt::Key_Down);
-    PressKey(Combo(1035), Qt::Key_Down);
+    configurator::gui::PressKey(Combo(kGrid[2][kSource]), Qt::Key_Down);
+    configurator::gui::PressKey(Combo(1035), Qt::Key_Down);
     window.ControlAs<QPushButton>(1033)->click();
     EXPECT_EQ(events.paramChanged, (std::vector<int>{1191, 1268, 1015, 1035}));
     EXPECT_EQ(Combo(1035)->currentIndex(), 0);
@@ -388,7 +396,7 @@ TEST_F(BaseWindowTest, EditTextsReadEachEditIntoItsField) {
     for (const int id : edits) {
         window.SetControlText(id, " " + std::to_string(id));
     }
-    const BaseEditTexts texts = window.EditTexts();
+    const base::core::BaseEditTexts texts = window.EditTexts();
     EXPECT_EQ(texts.voltCalib, " 1181");
     EXPECT_EQ(texts.baseAuxBaud, " 1182");
     EXPECT_EQ(texts.roverAuxBaud, " 1275");
@@ -408,14 +416,14 @@ TEST_F(BaseWindowTest, ValidationFailureWarnsThenSelectsTheEdit) {
     };
     const Case cases[] = {{"Enter an integer.", 1182, "12a"},
                           {"Enter an integer between 0 and 150.", 1295, "-151"}};
-    ActivateWindow(window);
+    configurator::gui::ActivateWindow(window);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         window.SetControlText(c.focusId, c.text);
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
-        WhenModalOpens([&](QWidget* modal) {
+        configurator::gui::WhenModalOpens([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
             title = box->windowTitle();
@@ -425,12 +433,12 @@ TEST_F(BaseWindowTest, ValidationFailureWarnsThenSelectsTheEdit) {
             box->button(QMessageBox::Ok)->click();
         });
         window.ShowValidationFailure({c.message, c.focusId});
-        EXPECT_EQ(title, Q("KivrelBaseMainPC"));
-        EXPECT_EQ(text, Q(c.message));
+        EXPECT_EQ(title, configurator::gui::Q("KivrelBaseMainPC"));
+        EXPECT_EQ(text, configurator::gui::Q(c.message));
         EXPECT_EQ(icon, QMessageBox::Warning);
         EXPECT_EQ(buttons, QMessageBox::Ok);
-        EXPECT_EQ(OwningControlId(window, window.focusWidget()), c.focusId);
-        EXPECT_EQ(Edit(c.focusId)->selectedText(), Q(c.text));
+        EXPECT_EQ(configurator::gui::OwningControlId(window, window.focusWidget()), c.focusId);
+        EXPECT_EQ(Edit(c.focusId)->selectedText(), configurator::gui::Q(c.text));
     }
 }
 
@@ -447,19 +455,21 @@ TEST_F(BaseWindowTest, TextsOfValuesButtonsAndBoxesByIdRoundTrip) {
         EXPECT_EQ(window.ControlText(id), text) << id;
     }
     EXPECT_EQ(window.ControlAs<QPlainTextEdit>(1289)->document()->blockCount(), 3);
-    EXPECT_EQ(window.GamepadLabel().Text(), Q("LX:100\r\nLY:-100"));
+    EXPECT_EQ(window.GamepadLabel().Text(), configurator::gui::Q("LX:100\r\nLY:-100"));
 }
 
 TEST_F(BaseWindowTest, TabFollowsTheTemplateSkippingDisabledAndHiddenControls) {
-    ActivateWindow(window);
+    configurator::gui::ActivateWindow(window);
     const std::vector<int> expected = {1002, 1033, 1034, 1182, 1275, 1289, 1003, 1270, 1031,
                                        1191, 1013, 1184, 1187, 1188, 1192, 1190, 1193};
     std::vector<int> visited;
     for (size_t i = 0; i < expected.size(); ++i) {
-        visited.push_back(OwningControlId(window, QApplication::focusWidget()));
-        PressKey(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(configurator::gui::OwningControlId(window, QApplication::focusWidget()));
+        configurator::gui::PressKey(QApplication::focusWidget(), Qt::Key_Tab);
     }
     EXPECT_EQ(visited, expected);
 }
 
 }  // namespace
+
+}  // namespace kivrel::base::gui

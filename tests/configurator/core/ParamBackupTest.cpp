@@ -11,6 +11,10 @@
 #include "tests/support/EnvironmentGuard.h"
 #include "tests/support/TempDir.h"
 
+namespace kivrel::configurator::core {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 TEST(ParamBackupTest, FolderFromDataHomeElseHome) {
@@ -84,3 +88,5 @@ TEST(ParamBackupTest, FailuresAreSaidAndGiveNoPath) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::configurator::core

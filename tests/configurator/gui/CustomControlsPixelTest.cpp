@@ -9,6 +9,8 @@
 #include "configurator/gui/CProgressBar.h"
 #include "configurator/gui/CRvkStaticEx.h"
 
+namespace kivrel::configurator::gui {
+
 namespace {
 
 const QColor kGrey(230, 230, 230);
@@ -140,3 +142,5 @@ TEST_F(FramedLabelPixelTest, TextSetFromAnotherThreadIsShown) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::configurator::gui

@@ -28,11 +28,15 @@
 #include "tests/support/TestPortMap.h"
 #include "upgrade/IapStatusRecord.h"
 
+namespace kivrel::configurator::gui {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 struct BaseProgram {
-    using Window = CKivrelBaseMainPCDlg;
-    using Engine = BaseLinkEngine;
+    using Window = base::gui::CKivrelBaseMainPCDlg;
+    using Engine = base::core::BaseLinkEngine;
     static constexpr const char* kNameFilter = "Firmware File(*.bgsf *.bmcf)";
     static QStringList Patterns() { return {"*.bgsf", "*.bmcf"}; }
     static constexpr const char* kFile = "remote.bgsf";
@@ -45,8 +49,8 @@ struct BaseProgram {
 };
 
 struct RoverProgram {
-    using Window = CKivrelRoverPCDlg;
-    using Engine = RoverLinkEngine;
+    using Window = rover::gui::CKivrelRoverPCDlg;
+    using Engine = rover::core::RoverLinkEngine;
     static constexpr const char* kNameFilter = "Firmware File(*.sgcf)";
     static QStringList Patterns() { return {"*.sgcf"}; }
     static constexpr const char* kFile = "air.sgcf";
@@ -133,8 +137,9 @@ TYPED_TEST(UpgradeWindowTest, ProgressBarRepaintsOnlyForANewPercentage) {
     PaintCounter counter(bar);
     for (int32_t percent : {0, 0, 5, 5, 50, 100}) {
         // As the library posts them from its own thread.
-        window.MessagePoster().PostMessage(WM_IAP_STATUS,
-                                           iap::MakeStatusRecord(iap::kStatusUpgrading, percent));
+        window.MessagePoster().PostMessage(
+            platform::window::WM_IAP_STATUS,
+            upgrade::iap::MakeStatusRecord(upgrade::iap::kStatusUpgrading, percent));
         Settle();
         EXPECT_EQ(bar.m_nPercent, percent);
     }
@@ -150,13 +155,14 @@ TEST(UpgradeWindowCloseTest, ClosingDuringAnUpgradeEndsPromptly) {
     TestPortMap portMap;
     PtyPair silentMcu;  // never answers the bootloader sync
     portMap.Register(7, silentMcu.SlavePath(), "0403", "6015");
-    WriteSampleFirmware(folder / "remote.bgsf", FirmwareTarget::Master);
+    WriteSampleFirmware(folder / "remote.bgsf", upgrade::FirmwareTarget::Master);
     FakeUsbBackend usb;
 
     QElapsedTimer clock;
     {
-        ConfiguratorWindow<CKivrelBaseMainPCDlg, BaseLinkEngine> program(folder / "Setting.ini", usb);
-        CKivrelBaseMainPCDlg& window = program.Window();
+        ConfiguratorWindow<base::gui::CKivrelBaseMainPCDlg, base::core::BaseLinkEngine> program(
+            folder / "Setting.ini", usb);
+        base::gui::CKivrelBaseMainPCDlg& window = program.Window();
         window.show();
         WhenModalOpens([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -178,3 +184,5 @@ TEST(UpgradeWindowCloseTest, ClosingDuringAnUpgradeEndsPromptly) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::configurator::gui

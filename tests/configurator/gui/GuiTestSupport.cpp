@@ -20,6 +20,8 @@
 #include "platform/qt/RichEditLine.h"
 #include "platform/qt/ValueBox.h"
 
+namespace kivrel::configurator::gui {
+
 std::string KindName(const QWidget* widget) {
     if (dynamic_cast<const QPushButton*>(widget) != nullptr) {
         return "button";
@@ -36,10 +38,10 @@ std::string KindName(const QWidget* widget) {
     if (dynamic_cast<const QPlainTextEdit*>(widget) != nullptr) {
         return "multiedit";
     }
-    if (dynamic_cast<const RichEditLine*>(widget) != nullptr) {
+    if (dynamic_cast<const platform::qt::RichEditLine*>(widget) != nullptr) {
         return "rich";
     }
-    if (dynamic_cast<const IpAddressEdit*>(widget) != nullptr) {
+    if (dynamic_cast<const platform::qt::IpAddressEdit*>(widget) != nullptr) {
         return "ip";
     }
     if (dynamic_cast<const CProgressBar*>(widget) != nullptr) {
@@ -48,7 +50,7 @@ std::string KindName(const QWidget* widget) {
     if (dynamic_cast<const CRvkStaticEx*>(widget) != nullptr) {
         return "framedtext";
     }
-    if (dynamic_cast<const ValueBox*>(widget) != nullptr) {
+    if (dynamic_cast<const platform::qt::ValueBox*>(widget) != nullptr) {
         return "value";
     }
     if (const auto* label = dynamic_cast<const QLabel*>(widget)) {
@@ -57,7 +59,7 @@ std::string KindName(const QWidget* widget) {
     return "?";
 }
 
-int OwningControlId(const DialogWindow& dialog, const QWidget* widget) {
+int OwningControlId(const platform::qt::DialogWindow& dialog, const QWidget* widget) {
     for (; widget != nullptr; widget = widget->parentWidget()) {
         for (const auto& [control, owner] : dialog.Controls()) {
             if (owner == widget && control.id >= 0) {
@@ -108,3 +110,5 @@ bool WaitFor(const std::function<bool()>& done) {
     }
     return done();
 }
+
+}  // namespace kivrel::configurator::gui

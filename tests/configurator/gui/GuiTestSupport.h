@@ -4,8 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/qt/DialogWindow.h"
+
 class QWidget;
-class DialogWindow;
+
+namespace kivrel::configurator::gui {
 
 /// A short name of what kind of control widget is: "button", "check", "combo" (with edit field),
 /// "list" (drop-down list), "edit", "multiedit", "label", "value", "rich", "ip", "progress",
@@ -13,7 +16,7 @@ class DialogWindow;
 std::string KindName(const QWidget* widget);
 
 /// The id of the control of dialog that widget belongs to (widget itself or a part of it), or -2.
-int OwningControlId(const DialogWindow& dialog, const QWidget* widget);
+int OwningControlId(const platform::qt::DialogWindow& dialog, const QWidget* widget);
 
 /// Shows window and makes it the active window, so that it has the keyboard.
 void ActivateWindow(QWidget& window);
@@ -30,3 +33,5 @@ bool WaitFor(const std::function<bool()>& done);
 
 /// UTF-8 literal as QString.
 inline QString Q(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace kivrel::configurator::gui

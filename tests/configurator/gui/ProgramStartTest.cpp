@@ -28,6 +28,10 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPortMap.h"
 
+namespace kivrel::configurator::gui {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 constexpr int kStartWaitMs = 15000;
@@ -255,14 +259,15 @@ void WhenBoxOpensAbove(QWidget& window, std::function<void(QWidget*)> act) {
 TEST(QuitSignalTest, ClosesTheBoxOfAWorkerFirstThenSavesAndStops) {
     TempDir startFolder;
     TestPortMap portMap;
-    SimulatedDevice controller(SimKind::Base);
+    sim::serve::SimulatedDevice controller(sim::devices::SimKind::Base);
     ASSERT_TRUE(controller.Start());
     struct sigaction before {};
     sigaction(SIGTERM, nullptr, &before);
 
     FakeUsbBackend usb;
-    ConfiguratorWindow<CKivrelBaseMainPCDlg, BaseLinkEngine> program(startFolder / "Setting.ini", usb);
-    CKivrelBaseMainPCDlg& window = program.Window();
+    ConfiguratorWindow<base::gui::CKivrelBaseMainPCDlg, base::core::BaseLinkEngine> program(
+        startFolder / "Setting.ini", usb);
+    base::gui::CKivrelBaseMainPCDlg& window = program.Window();
     auto* status = window.ControlAs<QTextEdit>(1173);
     ASSERT_NE(status, nullptr);
     QString boxCaption;
@@ -298,3 +303,5 @@ TEST(QuitSignalTest, ClosesTheBoxOfAWorkerFirstThenSavesAndStops) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::configurator::gui

@@ -8,6 +8,8 @@
 #include "platform/window/WindowMessages.h"
 #include "rover/core/RoverWindowEvents.h"
 
+namespace kivrel::configurator::gui {
+
 // What a window forwarded, in order, and on which thread frames arrived.
 struct FrameRecord {
     std::vector<uint8_t> bytes;
@@ -19,19 +21,20 @@ struct WindowEventRecord {
     int enterKeys = 0;
     std::string tooltip;  // the answer to the next tooltip request
     mutable int tooltipAsks = 0;
-    std::vector<FrameRecord> frames;       // the blocks of WM_LINK_FRAME
-    std::vector<WindowCloseKind> closing;  // each OnWindowClosing
+    std::vector<FrameRecord> frames;                           // the blocks of WM_LINK_FRAME
+    std::vector<configurator::core::WindowCloseKind> closing;  // each OnWindowClosing
 
     std::string AnswerTooltip() const {
         ++tooltipAsks;
         return tooltip;
     }
     void RecordMessage(uint32_t message, std::vector<uint8_t> block) {
-        if (message == WM_LINK_FRAME) frames.push_back({std::move(block), std::this_thread::get_id()});
+        if (message == platform::window::WM_LINK_FRAME)
+            frames.push_back({std::move(block), std::this_thread::get_id()});
     }
 };
 
-class RecordingBaseEvents : public IBaseWindowEvents, public WindowEventRecord {
+class RecordingBaseEvents : public base::core::IBaseWindowEvents, public WindowEventRecord {
 public:
     void OnButtonClicked(int id) override { clicked.push_back(id); }
     void OnParamControlChanged(int id) override { paramChanged.push_back(id); }
@@ -40,12 +43,12 @@ public:
     void OnWindowMessage(uint32_t message, std::vector<uint8_t> block) override {
         RecordMessage(message, std::move(block));
     }
-    void OnWindowClosing(WindowCloseKind kind) override { closing.push_back(kind); }
+    void OnWindowClosing(configurator::core::WindowCloseKind kind) override { closing.push_back(kind); }
 
     std::vector<int> paramChanged;
 };
 
-class RecordingRoverEvents : public IRoverWindowEvents, public WindowEventRecord {
+class RecordingRoverEvents : public rover::core::IRoverWindowEvents, public WindowEventRecord {
 public:
     void OnButtonClicked(int id) override { clicked.push_back(id); }
     void OnRadioTypeChanged() override { ++radioTypeChanges; }
@@ -61,10 +64,12 @@ public:
     void OnWindowMessage(uint32_t message, std::vector<uint8_t> block) override {
         RecordMessage(message, std::move(block));
     }
-    void OnWindowClosing(WindowCloseKind kind) override { closing.push_back(kind); }
+    void OnWindowClosing(configurator::core::WindowCloseKind kind) override { closing.push_back(kind); }
 
     int radioTypeChanges = 0;
     int portDropDowns = 0;
     std::function<void()> onPortDropDown;  // runs inside OnPortDropDown, before the list shows
     int portSelections = 0;
 };
+
+}  // namespace kivrel::configurator::gui

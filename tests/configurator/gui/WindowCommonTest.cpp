@@ -24,10 +24,14 @@
 #include "tests/configurator/gui/RecordingWindowEvents.h"
 #include "tests/support/TempDir.h"
 
+namespace kivrel::configurator::gui {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 struct BaseWindowTraits {
-    using Window = CKivrelBaseMainPCDlg;
+    using Window = base::gui::CKivrelBaseMainPCDlg;
     using Events = RecordingBaseEvents;
     static constexpr int kStatusLine = 1173;
     static constexpr int kErrorCode = 1270;
@@ -40,7 +44,7 @@ struct BaseWindowTraits {
 };
 
 struct RoverWindowTraits {
-    using Window = CKivrelRoverPCDlg;
+    using Window = rover::gui::CKivrelRoverPCDlg;
     using Events = RecordingRoverEvents;
     static constexpr int kStatusLine = 1173;
     static constexpr int kErrorCode = 1264;
@@ -55,7 +59,9 @@ struct RoverWindowTraits {
 template <class Traits>
 class WindowTest : public ::testing::Test {
 protected:
-    RichEditLine* Rich(int id) { return window.template ControlAs<RichEditLine>(id); }
+    platform::qt::RichEditLine* Rich(int id) {
+        return window.template ControlAs<platform::qt::RichEditLine>(id);
+    }
 
     typename Traits::Events events;
     typename Traits::Window window{&events};
@@ -76,10 +82,10 @@ std::set<QRgb> TextColors(const QTextDocument& document) {
 }
 
 TYPED_TEST(WindowTest, StatusLineKeepsOnlyTheLatestTextInItsColourOnLavender) {
-    this->window.ShowStatusText(kColorRed, "串口打开失败!");
-    this->window.ShowStatusText(kColorBlack, "参数下载成功");
+    this->window.ShowStatusText(platform::window::kColorRed, "串口打开失败!");
+    this->window.ShowStatusText(platform::window::kColorBlack, "参数下载成功");
 
-    RichEditLine* status = this->Rich(TypeParam::kStatusLine);
+    platform::qt::RichEditLine* status = this->Rich(TypeParam::kStatusLine);
     EXPECT_EQ(status->toPlainText(), Q("参数下载成功"));
     EXPECT_EQ(TextColors(*status->document()), std::set<QRgb>{qRgb(0, 0, 0)});
     // The line is disabled, and still shows the lavender background.
@@ -87,28 +93,28 @@ TYPED_TEST(WindowTest, StatusLineKeepsOnlyTheLatestTextInItsColourOnLavender) {
     const QImage image = status->grab().toImage();
     EXPECT_EQ(image.pixelColor(image.width() - 4, image.height() / 2), QColor(230, 220, 240));
 
-    this->window.ShowStatusText(kColorBlack, "");
+    this->window.ShowStatusText(platform::window::kColorBlack, "");
     EXPECT_TRUE(status->toPlainText().isEmpty());
 
     // The tooltip explains the text it came with, and goes with it.
-    this->window.ShowStatusText(kColorRed, "串口打开失败!");
+    this->window.ShowStatusText(platform::window::kColorRed, "串口打开失败!");
     this->window.ShowStatusToolTip("COM3 (/dev/ttyUSB0): 设备已不在 (已拔出?)");
     EXPECT_EQ(status->toolTip(), Q("COM3 (/dev/ttyUSB0): 设备已不在 (已拔出?)"));
-    this->window.ShowStatusText(kColorBlack, "参数文件打开成功");
+    this->window.ShowStatusText(platform::window::kColorBlack, "参数文件打开成功");
     EXPECT_TRUE(status->toolTip().isEmpty());
 }
 
 TYPED_TEST(WindowTest, ErrorCodeBoxHoldsExactlyTheGivenTextInItsColour) {
-    this->window.ShowErrorCodeText("[0x03][0x02]", kColorRed);
-    RichEditLine* box = this->Rich(TypeParam::kErrorCode);
+    this->window.ShowErrorCodeText("[0x03][0x02]", platform::window::kColorRed);
+    platform::qt::RichEditLine* box = this->Rich(TypeParam::kErrorCode);
     EXPECT_EQ(box->toPlainText(), Q("[0x03][0x02]"));
     EXPECT_EQ(TextColors(*box->document()), std::set<QRgb>{qRgb(255, 0, 0)});
 
-    this->window.ShowErrorCodeText("[0x00]", kColorBlack);
+    this->window.ShowErrorCodeText("[0x00]", platform::window::kColorBlack);
     EXPECT_EQ(box->toPlainText(), Q("[0x00]"));
     EXPECT_EQ(TextColors(*box->document()), std::set<QRgb>{qRgb(0, 0, 0)});
 
-    this->window.ShowErrorCodeText("[0x00]", kColorRed);  // the same text in another colour
+    this->window.ShowErrorCodeText("[0x00]", platform::window::kColorRed);  // the same text in another colour
     EXPECT_EQ(box->toPlainText(), Q("[0x00]"));
     EXPECT_EQ(TextColors(*box->document()), std::set<QRgb>{qRgb(255, 0, 0)});
     EXPECT_NE(box->BackgroundColor(), QColor(230, 220, 240));  // only the status line turns lavender
@@ -120,7 +126,7 @@ TYPED_TEST(WindowTest, NoControlAfterAValueBoxCoversIt) {
     const auto& controls = this->window.Controls();
     for (size_t i = 0; i < controls.size(); ++i) {
         const auto& [control, box] = controls[i];
-        if (control.kind != ControlKind::Value) {
+        if (control.kind != platform::qt::ControlKind::Value) {
             continue;
         }
         for (size_t later = i + 1; later < controls.size(); ++later) {
@@ -137,7 +143,7 @@ TYPED_TEST(WindowTest, ErrorTooltipAsksTheProgramEachTimeAndShowsLinesAsLines) {
         QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), viewport->mapToGlobal(QPoint(4, 4)));
         QApplication::sendEvent(viewport, &help);
     };
-    MultiLineToolTip& tip = this->window.ToolTip();
+    platform::qt::MultiLineToolTip& tip = this->window.ToolTip();
     const int lineHeight = tip.fontMetrics().lineSpacing();
 
     this->events.tooltip = "晶振错误\r\n存储错误";
@@ -200,31 +206,36 @@ TYPED_TEST(WindowTest, SpaceClicksTheFocusedButton) {
 TYPED_TEST(WindowTest, EscapeClosesWithoutSavingOnce) {
     ActivateWindow(this->window);
     PressKey(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_EQ(this->events.closing, std::vector<WindowCloseKind>{WindowCloseKind::Escape});
+    EXPECT_EQ(this->events.closing,
+              std::vector<configurator::core::WindowCloseKind>{configurator::core::WindowCloseKind::Escape});
     EXPECT_FALSE(this->window.isVisible());
     this->window.close();
-    EXPECT_EQ(this->events.closing, std::vector<WindowCloseKind>{WindowCloseKind::Escape});
+    EXPECT_EQ(this->events.closing,
+              std::vector<configurator::core::WindowCloseKind>{configurator::core::WindowCloseKind::Escape});
 }
 
 TYPED_TEST(WindowTest, QuitSignalClosesUnattendedOnce) {
     this->window.show();
     this->window.CloseForQuitSignal();
     this->window.close();
-    EXPECT_EQ(this->events.closing, std::vector<WindowCloseKind>{WindowCloseKind::QuitSignal});
+    EXPECT_EQ(this->events.closing, std::vector<configurator::core::WindowCloseKind>{
+                                        configurator::core::WindowCloseKind::QuitSignal});
     EXPECT_FALSE(this->window.isVisible());
 }
 
 TYPED_TEST(WindowTest, CloseBoxClosesWithSavingOnce) {
     this->window.show();
     EXPECT_TRUE(this->window.close());
-    EXPECT_EQ(this->events.closing, std::vector<WindowCloseKind>{WindowCloseKind::CloseBox});
+    EXPECT_EQ(this->events.closing, std::vector<configurator::core::WindowCloseKind>{
+                                        configurator::core::WindowCloseKind::CloseBox});
     EXPECT_FALSE(this->window.isVisible());
 }
 
 TYPED_TEST(WindowTest, FramesFromTheReaderThreadArriveInOrderOnTheWindowThread) {
     std::thread reader([&] {
         for (uint8_t n = 1; n <= 3; ++n) {
-            this->window.MessagePoster().PostMessage(WM_LINK_FRAME, std::vector<uint8_t>{0xF3, 0xC7, n});
+            this->window.MessagePoster().PostMessage(platform::window::WM_LINK_FRAME,
+                                                     std::vector<uint8_t>{0xF3, 0xC7, n});
         }
     });
     reader.join();
@@ -307,8 +318,8 @@ TYPED_TEST(WindowTest, ParameterFileDialogsFilterRequireAndLeaveTheCurrentFolder
         dialog->reject();
     });
     const std::string defaultExt = "*." + suffix.toStdString();
-    EXPECT_EQ(this->window.AskFilePath({FileDialogMode::Open, TypeParam::kPlatformFilter, defaultExt,
-                                        "last." + suffix.toStdString()}),
+    EXPECT_EQ(this->window.AskFilePath({platform::window::FileDialogMode::Open, TypeParam::kPlatformFilter,
+                                        defaultExt, "last." + suffix.toStdString()}),
               std::nullopt);
 
     WhenModalOpens([&](QWidget* modal) {
@@ -320,8 +331,8 @@ TYPED_TEST(WindowTest, ParameterFileDialogsFilterRequireAndLeaveTheCurrentFolder
         dialog->selectFile(QString::fromStdString((folder / "set").string()));
         static_cast<QDialog*>(dialog)->accept();  // what the Save button does
     });
-    const auto saved =
-        this->window.AskFilePath({FileDialogMode::Save, TypeParam::kPlatformFilter, defaultExt, ""});
+    const auto saved = this->window.AskFilePath(
+        {platform::window::FileDialogMode::Save, TypeParam::kPlatformFilter, defaultExt, ""});
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(*saved, folder / ("set." + suffix.toStdString()));
     EXPECT_EQ(std::filesystem::current_path(), currentBefore);
@@ -343,7 +354,9 @@ TEST(NameFilters, PlatformFiltersBecomeTheDialogsFilters) {
         {"", {}},
         {"no pattern", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(NameFiltersOf(c.filter), c.expected) << c.filter;
+    for (const auto& c : cases) EXPECT_EQ(platform::qt::NameFiltersOf(c.filter), c.expected) << c.filter;
 }
 
 }  // namespace
+
+}  // namespace kivrel::configurator::gui

@@ -2,6 +2,8 @@
 
 #include "platform/os/FileExtension.h"
 
+namespace kivrel::platform::os {
+
 namespace {
 
 TEST(FileExtensionTest, LastDotOfTheFileNameInLowerCase) {
@@ -21,8 +23,10 @@ TEST(FileExtensionTest, LastDotOfTheFileNameInLowerCase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(platform::LowerFileExtension(c.path), c.extension);
+        EXPECT_EQ(LowerFileExtension(c.path), c.extension);
     }
 }
 
 }  // namespace
+
+}  // namespace kivrel::platform::os

@@ -16,9 +16,11 @@
 #include "tests/support/RunInChild.h"
 #include "tests/support/TempDir.h"
 
-namespace {
+namespace kivrel::platform::os {
 
-using platform::FileReadResult;
+using namespace kivrel::tests::support;
+
+namespace {
 
 // A process id that no process has any more.
 pid_t GonePid() {
@@ -48,9 +50,9 @@ TEST(WholeFileTest, OnlyRegularFilesOfSaneSizeAreReadOrWritten) {
         const int outcome = RunInChild(
             [&] {
                 std::string bytes;
-                if (platform::ReadWholeFile(file, bytes) != FileReadResult::Failed) return 1;
-                if (platform::WritePrivateProfileString("A", "k", "2", file)) return 2;
-                if (platform::GetPrivateProfileString("A", "k", "none", file) != "none") return 3;
+                if (ReadWholeFile(file, bytes) != FileReadResult::Failed) return 1;
+                if (platform::profile::WritePrivateProfileString("A", "k", "2", file)) return 2;
+                if (platform::profile::GetPrivateProfileString("A", "k", "none", file) != "none") return 3;
                 return 0;
             },
             std::chrono::seconds(5));
@@ -64,8 +66,8 @@ TEST(WholeFileTest, OnlyRegularFilesOfSaneSizeAreReadOrWritten) {
     EXPECT_EQ(FolderEntries(dir.Path()),
               (std::vector<std::string>{"fed.ini", "fifo.ini", "folder.ini", "huge.ini", "link.ini"}));
 
-    WriteFileBytes(dir / "huge.ini", "[A]\r\nk=1\r\n" + std::string(platform::kWholeFileMaxBytes / 2, ';'));
-    EXPECT_EQ(platform::GetPrivateProfileString("A", "k", "none", dir / "huge.ini"), "1")
+    WriteFileBytes(dir / "huge.ini", "[A]\r\nk=1\r\n" + std::string(kWholeFileMaxBytes / 2, ';'));
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("A", "k", "none", dir / "huge.ini"), "1")
         << "a large but sane file is still read";
 }
 
@@ -86,13 +88,13 @@ TEST(WholeFileTest, NextWriteRemovesTemporariesOfGoneProcesses) {
     for (const auto& name : stale) WriteFileBytes(dir / name, "[A]\r\nk=half");
     for (const auto& name : kept) WriteFileBytes(dir / name, "x");
 
-    ASSERT_TRUE(platform::WritePrivateProfileString("A", "k", "1", dir / "f.ini"));
+    ASSERT_TRUE(platform::profile::WritePrivateProfileString("A", "k", "1", dir / "f.ini"));
 
     std::vector<std::string> expected = kept;
     expected.push_back("f.ini");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FolderEntries(dir.Path()), expected);
-    EXPECT_EQ(platform::GetPrivateProfileString("A", "k", "", dir / "f.ini"), "1");
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("A", "k", "", dir / "f.ini"), "1");
 }
 
 // Writers killed at random moments: whatever they leave, one later write clears it up, and the
@@ -106,24 +108,28 @@ TEST(WholeFileTest, SavesKilledMidWriteLeaveNothingAfterTheNextWrite) {
         const pid_t writer = fork();
         if (writer == 0) {
             for (int i = 0;; ++i) {
-                platform::WritePrivateProfileString("A", "k", value + std::to_string(i), dir / "f.ini");
+                platform::profile::WritePrivateProfileString("A", "k", value + std::to_string(i),
+                                                             dir / "f.ini");
             }
         }
         // Killed at a random moment once it writes steadily.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (platform::GetPrivateProfileString("A", "k", "", dir / "f.ini") == "0" &&
+        while (platform::profile::GetPrivateProfileString("A", "k", "", dir / "f.ini") == "0" &&
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
         kill(writer, SIGKILL);
         waitpid(writer, nullptr, 0);
-        EXPECT_TRUE(platform::GetPrivateProfileString("A", "k", "", dir / "f.ini").starts_with("vvv"))
+        EXPECT_TRUE(
+            platform::profile::GetPrivateProfileString("A", "k", "", dir / "f.ini").starts_with("vvv"))
             << round;
     }
-    ASSERT_TRUE(platform::WritePrivateProfileString("A", "k", "done", dir / "f.ini"));
+    ASSERT_TRUE(platform::profile::WritePrivateProfileString("A", "k", "done", dir / "f.ini"));
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"f.ini"}));
-    EXPECT_EQ(platform::GetPrivateProfileString("A", "k", "", dir / "f.ini"), "done");
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("A", "k", "", dir / "f.ini"), "done");
 }
 
 }  // namespace
+
+}  // namespace kivrel::platform::os

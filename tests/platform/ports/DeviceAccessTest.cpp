@@ -3,6 +3,8 @@
 
 #include "platform/ports/DeviceAccess.h"
 
+namespace kivrel::platform::ports {
+
 TEST(DeviceAccessTest, GroupMembershipFromSessionAndDatabase) {
     const struct {
         std::vector<gid_t> session;
@@ -33,3 +35,5 @@ TEST(DeviceAccessTest, DescriptionSaysWhenTheGroupCountsOnlyAfterLoggingInAgain)
               "所有者 root, 组 dialout, 权限 crw-rw----; 重新登录后你才在组 dialout 中 "
               "(本次会话开始于你被加入该组之前)");
 }
+
+}  // namespace kivrel::platform::ports

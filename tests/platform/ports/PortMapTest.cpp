@@ -9,6 +9,10 @@
 #include "tests/support/RunInChild.h"
 #include "tests/support/TempDir.h"
 
+namespace kivrel::platform::ports {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 TEST(PortMapTest, ReadsPortsInFileOrderAndLeavesOutWhatNamesNoPort) {
@@ -109,11 +113,12 @@ TEST(ProfileSectionsTest, ListsEachSectionOnceInFileOrder) {
                    "[ports]\r\n"
                    "[broken\r\n"
                    "[COM10]");
-    EXPECT_EQ(platform::GetPrivateProfileSectionNames(dir / "a.ini"),
+    EXPECT_EQ(platform::profile::GetPrivateProfileSectionNames(dir / "a.ini"),
               (std::vector<std::string>{"Ports", "COM9", "COM10"}));
     // The listing and the key lookup read a header line the same way.
-    EXPECT_EQ(platform::GetPrivateProfileString("COM9", "key", "<none>", dir / "a.ini"), "[not a section]");
-    EXPECT_TRUE(platform::GetPrivateProfileSectionNames(dir / "missing.ini").empty());
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("COM9", "key", "<none>", dir / "a.ini"),
+              "[not a section]");
+    EXPECT_TRUE(platform::profile::GetPrivateProfileSectionNames(dir / "missing.ini").empty());
 }
 
 TEST(UsbIdTest, NormalisesToFourLowerCaseHexDigits) {
@@ -121,7 +126,9 @@ TEST(UsbIdTest, NormalisesToFourLowerCaseHexDigits) {
         {"0403", "0403"}, {"10C4", "10c4"}, {" ea60 ", "ea60"}, {"0x403", "0403"}, {"1", "0001"},
         {"", ""},         {"12345", ""},    {"04 03", ""},      {"xyz", ""},       {"0x", ""},
     };
-    for (const auto& [text, id] : cases) EXPECT_EQ(platform::NormalizeUsbId(text), id) << '"' << text << '"';
+    for (const auto& [text, id] : cases) EXPECT_EQ(NormalizeUsbId(text), id) << '"' << text << '"';
 }
 
 }  // namespace
+
+}  // namespace kivrel::platform::ports

@@ -7,6 +7,10 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
+namespace kivrel::platform::ports {
+
+using namespace kivrel::tests::support;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -62,3 +66,5 @@ TEST(PortTableTest, TextMarksThePickOrSaysThatNothingMatches) {
     EXPECT_EQ(FormatPortTable({}, "403", "6015"),
               "No serial ports.\nKivrelBaseMainPC would find no port with the USB ids 0403:6015.\n");
 }
+
+}  // namespace kivrel::platform::ports

@@ -7,6 +7,10 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
+namespace kivrel::platform::ports {
+
+using namespace kivrel::tests::support;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -150,3 +154,5 @@ TEST(SerialDeviceScanTest, MissingRootsFindNothing) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::platform::ports

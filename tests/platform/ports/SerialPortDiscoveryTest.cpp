@@ -8,6 +8,10 @@
 #include "tests/support/EnvironmentGuard.h"
 #include "tests/support/TestPortMap.h"
 
+namespace kivrel::platform::ports {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 SerialInfo Record(int port, const std::string& vid, const std::string& pid) {
@@ -90,3 +94,5 @@ TEST(PortMapPathTest, EnvironmentVariableThenConfigHomeThenHome) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::platform::ports

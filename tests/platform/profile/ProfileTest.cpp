@@ -14,14 +14,13 @@
 #include "tests/support/RunInChild.h"
 #include "tests/support/TempDir.h"
 
+namespace kivrel::platform::profile {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 using namespace std::string_literals;
-using platform::DeletePrivateProfileSection;
-using platform::GetPrivateProfileString;
-using platform::GetPrivateProfileStrings;
-using platform::WritePrivateProfileString;
-using platform::WritePrivateProfileStrings;
 
 std::string Repeat(const std::string& piece, size_t count) {
     std::string text;
@@ -424,3 +423,5 @@ TEST(ProfileTest, RandomFilesNeverBreakReadingOrWriting) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::platform::profile

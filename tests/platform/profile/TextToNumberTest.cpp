@@ -4,6 +4,8 @@
 
 #include "platform/profile/TextToNumber.h"
 
+namespace kivrel::platform::profile {
+
 namespace {
 
 using namespace std::string_literals;
@@ -37,7 +39,7 @@ TEST(TextToNumberTest, DecimalToInt) {
          "9"s,
          5},
     };
-    for (const auto& c : cases) EXPECT_EQ(platform::DecimalToInt(c.text), c.expected) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(DecimalToInt(c.text), c.expected) << c.text;
 }
 
 TEST(TextToNumberTest, HexToUInt) {
@@ -62,7 +64,9 @@ TEST(TextToNumberTest, HexToUInt) {
         {"FFFFFFFFFFFFFFFFFFFF", 0xFFFFFFFFu},
         {"0000000000000000000ABC", 0xABCu},
     };
-    for (const auto& c : cases) EXPECT_EQ(platform::HexToUInt(c.text), c.expected) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(HexToUInt(c.text), c.expected) << c.text;
 }
 
 }  // namespace
+
+}  // namespace kivrel::platform::profile

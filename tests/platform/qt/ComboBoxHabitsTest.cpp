@@ -13,6 +13,8 @@
 #include "tests/configurator/gui/GuiTestSupport.h"
 #include "tests/configurator/gui/RecordingWindowEvents.h"
 
+namespace kivrel::platform::qt {
+
 namespace {
 
 // One notch of the wheel over the middle of widget, turned towards the user (the next entry).
@@ -45,10 +47,10 @@ TEST(ComboBoxHabitsTest, TypedTextSelectsTheEntryItNamesOrNone) {
         int32_t selected;
     };
     const Case cases[] = {{"xyz", -1}, {"LC6600", 0}, {"cx670x", 1}, {"LC66", -1}, {"", -1}};
-    RecordingRoverEvents events;
-    CKivrelRoverPCDlg window{&events};
+    configurator::gui::RecordingRoverEvents events;
+    rover::gui::CKivrelRoverPCDlg window{&events};
     window.EnableCommandCtrls(true);
-    ActivateWindow(window);
+    configurator::gui::ActivateWindow(window);
     auto* radioType = window.ControlAs<QComboBox>(1265);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -58,7 +60,7 @@ TEST(ComboBoxHabitsTest, TypedTextSelectsTheEntryItNamesOrNone) {
         TypeOverAndEnter(QString::fromUtf8(c.typed));
         EXPECT_EQ(events.enterKeys, enterKeys + 1);
         EXPECT_EQ(radioType->currentText(), c.typed);
-        RoverParams collected;
+        rover::core::RoverParams collected;
         window.CollectParamSet(collected);
         EXPECT_EQ(collected.m_combo_radio_type, c.selected);
     }
@@ -69,18 +71,18 @@ class BaseChannelSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window.EnableCommandCtrls(true);
-        ActivateWindow(window);
+        configurator::gui::ActivateWindow(window);
         set.m_combo_sbus_ch_map.fill(2);
         window.ShowParamSet(set, 12000);
     }
 
-    RecordingBaseEvents events;
-    CKivrelBaseMainPCDlg window{&events};
-    BaseParamSet set;
+    configurator::gui::RecordingBaseEvents events;
+    base::gui::CKivrelBaseMainPCDlg window{&events};
+    base::core::BaseParamSet set;
 };
 
 TEST_F(BaseChannelSourceTest, TypedSourceThatNamesNoEntryIsNoSelection) {
-    window.Control(base_id::SourceCombo(0))->setFocus();
+    window.Control(base::core::base_id::SourceCombo(0))->setFocus();
     TypeOverAndEnter("ZZ");
     window.CollectParamSet(set);
     EXPECT_EQ(set.m_combo_sbus_ch_map[0], -1);
@@ -88,10 +90,10 @@ TEST_F(BaseChannelSourceTest, TypedSourceThatNamesNoEntryIsNoSelection) {
 }
 
 TEST_F(BaseChannelSourceTest, WheelTurnsOnlyTheBoxThatHasTheKeyboard) {
-    QWidget* source = window.Control(base_id::SourceCombo(3));
+    QWidget* source = window.Control(base::core::base_id::SourceCombo(3));
     auto* combo = dynamic_cast<QComboBox*>(source);
     ASSERT_NE(combo, nullptr);
-    window.Control(base_id::SourceCombo(0))->setFocus();
+    window.Control(base::core::base_id::SourceCombo(0))->setFocus();
 
     TurnWheel(source);
     TurnWheel(combo->lineEdit());  // the edit field of the box passes the wheel on to it
@@ -101,13 +103,13 @@ TEST_F(BaseChannelSourceTest, WheelTurnsOnlyTheBoxThatHasTheKeyboard) {
     source->setFocus();
     TurnWheel(source);
     EXPECT_EQ(combo->currentIndex(), 3);
-    EXPECT_EQ(events.paramChanged, (std::vector<int>{base_id::SourceCombo(3)}));
+    EXPECT_EQ(events.paramChanged, (std::vector<int>{base::core::base_id::SourceCombo(3)}));
 }
 
 TEST(ComboBoxHabitsTest, EscapeInTheEmptyPortListClosesOnlyTheList) {
-    RecordingRoverEvents events;
-    CKivrelRoverPCDlg window{&events};
-    ActivateWindow(window);
+    configurator::gui::RecordingRoverEvents events;
+    rover::gui::CKivrelRoverPCDlg window{&events};
+    configurator::gui::ActivateWindow(window);
     auto* ports = window.ControlAs<QComboBox>(1268);
     ASSERT_EQ(ports->count(), 0);
 
@@ -121,7 +123,11 @@ TEST(ComboBoxHabitsTest, EscapeInTheEmptyPortListClosesOnlyTheList) {
 
     // The keyboard is back with the window: Escape there closes it without saving, as before.
     QTest::keyClick(KeyTarget(), Qt::Key_Escape);
-    EXPECT_EQ(events.closing, (std::vector<WindowCloseKind>{WindowCloseKind::Escape}));
+    EXPECT_EQ(
+        events.closing,
+        (std::vector<configurator::core::WindowCloseKind>{configurator::core::WindowCloseKind::Escape}));
 }
 
 }  // namespace
+
+}  // namespace kivrel::platform::qt

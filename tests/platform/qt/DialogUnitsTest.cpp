@@ -7,6 +7,8 @@
 #include "platform/qt/DialogFont.h"
 #include "platform/qt/DialogUnits.h"
 
+namespace kivrel::platform::qt {
+
 namespace {
 
 TEST(DialogUnitsTest, MulDivRoundsHalfAwayFromZero) {
@@ -58,3 +60,5 @@ TEST(DialogUnitsTest, DialogFontDrawsChineseGlyphs) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::platform::qt

@@ -8,11 +8,13 @@
 #include "platform/qt/IpAddressEdit.h"
 #include "tests/configurator/gui/GuiTestSupport.h"
 
+namespace kivrel::platform::qt {
+
 namespace {
 
 void TypeIntoFocus(const QString& text) {
     for (const QChar c : text) {
-        PressKey(QApplication::focusWidget(), c.toUpper().unicode(), QString(c));
+        configurator::gui::PressKey(QApplication::focusWidget(), c.toUpper().unicode(), QString(c));
     }
 }
 
@@ -75,7 +77,7 @@ TEST(IpAddressEditTest, StartsBlankAndShowsAllFourOctetsOfAValue) {
 
 TEST(IpAddressEditTest, TypingKeepsOctetsInRangeAndMovesOn) {
     IpAddressEdit ip;
-    ActivateWindow(ip);
+    configurator::gui::ActivateWindow(ip);
     ip.Field(0)->setFocus();
     TypeIntoFocus("300");  // corrected to 255, then the next field takes over
     EXPECT_EQ(QApplication::focusWidget(), ip.Field(1));
@@ -120,7 +122,7 @@ TEST(IpAddressEditTest, TypedAddressLandsInItsOwnFields) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         IpAddressEdit ip;
-        ActivateWindow(ip);
+        configurator::gui::ActivateWindow(ip);
         const QStringList shown = QString(c.shown).split('.');
         for (int i = 0; i < 4 && shown.size() == 4; ++i) {
             ip.Field(i)->setText(shown[i]);
@@ -134,3 +136,5 @@ TEST(IpAddressEditTest, TypedAddressLandsInItsOwnFields) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::platform::qt

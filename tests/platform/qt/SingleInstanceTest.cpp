@@ -14,6 +14,8 @@
 
 #include "platform/qt/SingleInstance.h"
 
+namespace kivrel::platform::qt {
+
 namespace {
 
 // Stable across the death-test child (which runs the test again) and different per build folder,
@@ -184,3 +186,5 @@ TEST(SingleInstanceTest, BringToFrontRestoresAMinimisedWindow) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::platform::qt

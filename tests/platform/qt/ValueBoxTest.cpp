@@ -16,6 +16,8 @@
 #include "platform/qt/ValueBox.h"
 #include "tests/configurator/gui/GuiTestSupport.h"
 
+namespace kivrel::platform::qt {
+
 namespace {
 
 class PaintCounter : public QObject {
@@ -81,9 +83,9 @@ TEST_F(ValueBoxTest, LooksLikeASunkenLabelWithTheSameText) {
             box.setEnabled(enabled);
             for (const char* text : texts) {
                 SCOPED_TRACE(font.toString().toStdString() + " " + text + (enabled ? "" : ", disabled"));
-                label.setText(Q(text));
-                box.SetText(Q(text));
-                EXPECT_EQ(box.Text(), Q(text));
+                label.setText(configurator::gui::Q(text));
+                box.SetText(configurator::gui::Q(text));
+                EXPECT_EQ(box.Text(), configurator::gui::Q(text));
                 EXPECT_EQ(Rendered(box), Rendered(label));
             }
         }
@@ -92,8 +94,8 @@ TEST_F(ValueBoxTest, LooksLikeASunkenLabelWithTheSameText) {
 
 TEST_F(ValueBoxTest, ChangedTextIsPaintedOverTheOldOneOnScreen) {
     window.show();
-    ASSERT_TRUE(
-        WaitFor([&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(configurator::gui::WaitFor(
+        [&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); }));
     // The box on the window's surface, where a change is painted over what was there before.
     const auto onScreen = [&] {
         QApplication::processEvents();
@@ -104,8 +106,8 @@ TEST_F(ValueBoxTest, ChangedTextIsPaintedOverTheOldOneOnScreen) {
     };
     for (const char* text : {"-1000", "998", "", "12.549"}) {
         SCOPED_TRACE(text);
-        label.setText(Q(text));
-        box.SetText(Q(text));
+        label.setText(configurator::gui::Q(text));
+        box.SetText(configurator::gui::Q(text));
         QImage expected = Rendered(label);
         expected.setDevicePixelRatio(onScreen().devicePixelRatio());
         EXPECT_EQ(onScreen(), expected);
@@ -115,8 +117,8 @@ TEST_F(ValueBoxTest, ChangedTextIsPaintedOverTheOldOneOnScreen) {
 TEST_F(ValueBoxTest, UnchangedTextIsNotRepainted) {
     box.SetText(QStringLiteral("2048"));
     window.show();
-    ASSERT_TRUE(
-        WaitFor([&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(configurator::gui::WaitFor(
+        [&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); }));
     QApplication::processEvents();
     PaintCounter counter;
     box.installEventFilter(&counter);
@@ -131,3 +133,5 @@ TEST_F(ValueBoxTest, UnchangedTextIsNotRepainted) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::platform::qt

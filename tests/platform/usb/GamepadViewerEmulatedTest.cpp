@@ -18,6 +18,8 @@
 #include "sim/serve/GamepadEmulator.h"
 #include "tests/base/core/GamepadViewerHarness.h"
 
+namespace kivrel::platform::usb {
+
 // The gamepad viewer on the real libusb against the emulated gamepad (umockdev). The tests run
 // under umockdev's preload library; the emulator starts before this process's first libusb_init.
 namespace {
@@ -26,13 +28,13 @@ using namespace std::chrono_literals;
 
 const std::string kOpenFailed = "游戏手柄设备打开失败!请确认遥控器已开启并已连接USB。";
 
-GamepadEmulator* StartedEmulator() {
-    static std::unique_ptr<GamepadEmulator> emulator = [] {
-        auto started = std::make_unique<GamepadEmulator>();
+sim::serve::GamepadEmulator* StartedEmulator() {
+    static std::unique_ptr<sim::serve::GamepadEmulator> emulator = [] {
+        auto started = std::make_unique<sim::serve::GamepadEmulator>();
         std::string error;
         if (!started->Start(error)) {
             ADD_FAILURE() << "emulator: " << error;
-            return std::unique_ptr<GamepadEmulator>();
+            return std::unique_ptr<sim::serve::GamepadEmulator>();
         }
         return started;
     }();
@@ -76,10 +78,10 @@ std::vector<uint8_t> Counting(size_t count) {
     return bytes;
 }
 
-class GamepadViewerEmulatedTest : public ::testing::Test, public GamepadViewerHarness {
+class GamepadViewerEmulatedTest : public ::testing::Test, public base::core::GamepadViewerHarness {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(GamepadEmulator::IsPreloaded()) << "run under umockdev-wrapper";
+        ASSERT_TRUE(sim::serve::GamepadEmulator::IsPreloaded()) << "run under umockdev-wrapper";
         emulator = StartedEmulator();
         ASSERT_NE(emulator, nullptr);
         if (!emulator->IsPlugged()) emulator->Replug();
@@ -94,20 +96,20 @@ protected:
     }
 
     /// Output reports the emulator has received since index from.
-    std::vector<GamepadEmulator::OutputReport> OutputsSince(size_t from) const {
-        std::vector<GamepadEmulator::OutputReport> all = emulator->OutputReports();
+    std::vector<sim::serve::GamepadEmulator::OutputReport> OutputsSince(size_t from) const {
+        std::vector<sim::serve::GamepadEmulator::OutputReport> all = emulator->OutputReports();
         all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())));
         return all;
     }
 
-    GamepadEmulator* emulator = nullptr;
+    sim::serve::GamepadEmulator* emulator = nullptr;
     std::unique_ptr<UsbBackend> backend;
     std::map<std::string, std::string> threadsBefore;
 };
 
 TEST_F(GamepadViewerEmulatedTest, ReportsReachTheLabelByteForByte) {
     viewer->OnBnClickedGamepadView();
-    ASSERT_EQ(viewer->State(), GamepadViewerState::ViewerOn);
+    ASSERT_EQ(viewer->State(), base::core::GamepadViewerState::ViewerOn);
     EXPECT_EQ(Label(), "未收到USB游戏手柄数据! 请确认USB游戏手柄已使能!");
 
     emulator->QueueInputReport(Counting(20));
@@ -122,10 +124,10 @@ TEST_F(GamepadViewerEmulatedTest, ReportsReachTheLabelByteForByte) {
 TEST_F(GamepadViewerEmulatedTest, EmulatorReceivesTheOutputReportEvery20Milliseconds) {
     const size_t before = emulator->OutputReports().size();
     viewer->OnBnClickedGamepadView();
-    ASSERT_EQ(viewer->State(), GamepadViewerState::ViewerOn);
+    ASSERT_EQ(viewer->State(), base::core::GamepadViewerState::ViewerOn);
     PumpFor(1000ms);
     viewer->OnBnClickedGamepadView();
-    const std::vector<GamepadEmulator::OutputReport> reports = OutputsSince(before);
+    const std::vector<sim::serve::GamepadEmulator::OutputReport> reports = OutputsSince(before);
 
     // 50 in a second. A busy machine delays some ticks, and an emulated transfer can take up to
     // its 100 ms time-out there, so late ticks merge into one: fewer reports, never a burst. The
@@ -161,20 +163,21 @@ TEST_F(GamepadViewerEmulatedTest, SecondPressEmptiesTheLabelAndRestoresTheCaptio
     EXPECT_EQ(Label(), "");
     EXPECT_EQ(Caption(), "查看游戏手柄数据");
     EXPECT_EQ(view.statusTexts.size(), statusCount);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kColorBlack, "游戏手柄设备打开成功"}));
+    EXPECT_EQ(view.LastStatus(),
+              (configurator::core::StatusText{platform::window::kColorBlack, "游戏手柄设备打开成功"}));
     EXPECT_EQ(OpenUsbNodes(), 0);
 }
 
 TEST_F(GamepadViewerEmulatedTest, UnplugAndReplugWhileViewingReopensWithoutTheUser) {
     viewer->OnBnClickedGamepadView();
-    ASSERT_EQ(viewer->State(), GamepadViewerState::ViewerOn);
+    ASSERT_EQ(viewer->State(), base::core::GamepadViewerState::ViewerOn);
 
     emulator->Unplug();
     ASSERT_TRUE(PumpUntil([&] { return viewer->GamepadLost(); }));
-    EXPECT_EQ(viewer->State(), GamepadViewerState::ViewerOn);
+    EXPECT_EQ(viewer->State(), base::core::GamepadViewerState::ViewerOn);
     emulator->Replug();
     ASSERT_TRUE(PumpUntil([&] { return !viewer->GamepadLost(); }));
-    EXPECT_EQ(viewer->State(), GamepadViewerState::ViewerOn);
+    EXPECT_EQ(viewer->State(), base::core::GamepadViewerState::ViewerOn);
 
     // The reopened device reads and writes again.
     const size_t before = emulator->OutputReports().size();
@@ -189,7 +192,7 @@ TEST_F(GamepadViewerEmulatedTest, UnplugAndReplugWhileOffDoesNothing) {
     emulator->Replug();
     PumpFor(300ms);
 
-    EXPECT_EQ(viewer->State(), GamepadViewerState::ViewerOff);
+    EXPECT_EQ(viewer->State(), base::core::GamepadViewerState::ViewerOff);
     EXPECT_FALSE(viewer->GamepadLost());
     EXPECT_EQ(Caption(), "查看游戏手柄数据");
     EXPECT_EQ(OpenUsbNodes(), 0);
@@ -200,8 +203,8 @@ TEST_F(GamepadViewerEmulatedTest, NoGamepadGivesTheRedFailure) {
     PumpFor(100ms);
     viewer->OnBnClickedGamepadView();
 
-    EXPECT_EQ(view.LastStatus(), (StatusText{kColorRed, kOpenFailed}));
-    EXPECT_EQ(viewer->State(), GamepadViewerState::ViewerOff);
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{platform::window::kColorRed, kOpenFailed}));
+    EXPECT_EQ(viewer->State(), base::core::GamepadViewerState::ViewerOff);
     EXPECT_EQ(Caption(), "查看游戏手柄数据");
 }
 
@@ -217,8 +220,8 @@ TEST_F(GamepadViewerEmulatedTest, InterfaceHeldByAnotherProgramGivesTheRedFailur
 
     viewer->OnBnClickedGamepadView();
 
-    EXPECT_EQ(view.LastStatus(), (StatusText{kColorRed, kOpenFailed}));
-    EXPECT_EQ(viewer->State(), GamepadViewerState::ViewerOff);
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{platform::window::kColorRed, kOpenFailed}));
+    EXPECT_EQ(viewer->State(), base::core::GamepadViewerState::ViewerOff);
     EXPECT_EQ(OpenUsbNodes(), nodesHeld);
 
     libusb_release_interface(other, 0);
@@ -226,7 +229,7 @@ TEST_F(GamepadViewerEmulatedTest, InterfaceHeldByAnotherProgramGivesTheRedFailur
     libusb_exit(context);
     // Once the other program lets go, the viewer opens.
     viewer->OnBnClickedGamepadView();
-    EXPECT_EQ(viewer->State(), GamepadViewerState::ViewerOn);
+    EXPECT_EQ(viewer->State(), base::core::GamepadViewerState::ViewerOn);
 }
 
 TEST_F(GamepadViewerEmulatedTest, ClosingTheWindowWhileViewingEndsEveryThread) {
@@ -249,3 +252,5 @@ TEST_F(GamepadViewerEmulatedTest, ClosingTheWindowWhileViewingEndsEveryThread) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::platform::usb

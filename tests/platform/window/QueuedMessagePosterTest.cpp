@@ -4,6 +4,8 @@
 
 #include "platform/window/QueuedMessagePoster.h"
 
+namespace kivrel::platform::window {
+
 namespace {
 
 TEST(QueuedMessagePoster, HandsMessagesOverInOrderAcrossThreads) {
@@ -29,3 +31,5 @@ TEST(QueuedMessagePoster, EmptyQueueGivesNothing) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::platform::window

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kivrel::rover::core {
+
 namespace {
 // The radio type box holds "LC6600" and "CX670X".
 constexpr int kRadioTypeEntries = 2;
@@ -27,3 +29,5 @@ void RecordingRoverView::SelectPort(int index) {
 std::string RecordingRoverView::PortEntry(int index) const {
     return 0 <= index && index < static_cast<int>(portEntries.size()) ? portEntries[index] : std::string();
 }
+
+}  // namespace kivrel::rover::core

@@ -5,9 +5,11 @@
 #include "rover/core/RoverView.h"
 #include "tests/support/RecordingConfiguratorView.h"
 
+namespace kivrel::rover::core {
+
 // The rover window for the engine tests: the common recording view plus the parameter controls
 // and the port box, which keep their state like the real ones.
-class RecordingRoverView : public RecordingConfiguratorView, public IRoverView {
+class RecordingRoverView : public tests::support::RecordingConfiguratorView, public IRoverView {
 public:
     // Recorded.
     std::vector<RoverParams> shownParamSets;
@@ -26,3 +28,5 @@ public:
     int SelectedPort() const override { return selectedPort; }
     std::string PortEntry(int index) const override;
 };
+
+}  // namespace kivrel::rover::core

@@ -5,12 +5,16 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestFrames.h"
 
+namespace kivrel::rover::core {
+
+using namespace kivrel::tests::support;
+
 using test_frames::SealedRoverReply;
 
 namespace {
 
-constexpr ColorRef kBlack = 0x000000;
-constexpr ColorRef kRed = 0x0000FF;
+constexpr platform::window::ColorRef kBlack = 0x000000;
+constexpr platform::window::ColorRef kRed = 0x0000FF;
 
 class RoverActionsTest : public RoverEngineFixture {
 protected:
@@ -31,7 +35,7 @@ TEST_F(RoverActionsTest, ResetQuestions) {
         const char* title;
         const char* question;
         uint8_t command;
-        std::vector<StatusText> newTexts;
+        std::vector<configurator::core::StatusText> newTexts;
         bool groupEnabled;
     };
     const Case cases[] = {
@@ -53,7 +57,8 @@ TEST_F(RoverActionsTest, ResetQuestions) {
         EXPECT_EQ(view.questions[0].title, c.title);
         EXPECT_EQ(view.questions[0].text, c.question);
         EXPECT_EQ(engine->Command(), c.command);
-        EXPECT_EQ(std::vector<StatusText>(view.statusTexts.begin() + textsBefore, view.statusTexts.end()),
+        EXPECT_EQ(std::vector<configurator::core::StatusText>(view.statusTexts.begin() + textsBefore,
+                                                              view.statusTexts.end()),
                   c.newTexts);
         EXPECT_EQ(view.commandCtrlsEnabled, c.groupEnabled);
         EXPECT_EQ(engine->Page(), 0x21);
@@ -69,7 +74,7 @@ TEST_F(RoverActionsTest, EnterAndRadioTypeChangeStartAnUpload) {
         SCOPED_TRACE(name);
         StartDownloaded();
         ((*engine).*trigger)();
-        EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在上传参数..."}));
+        EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "正在上传参数..."}));
         EXPECT_EQ(engine->Page(), 0x01);
         EXPECT_EQ(view.commandCtrlsEnabled, false);
     }
@@ -81,13 +86,13 @@ TEST_F(RoverActionsTest, ConnectWithoutAPortFailsAndClearsTheStatusValues) {
 
     engine->OnButtonClicked(1002);
 
-    EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "串口打开失败!"}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kRed, "串口打开失败!"}));
     // The fixed text stays; its tooltip says why.
     EXPECT_EQ(view.statusToolTip, "未选择串口; 用 kivrel-ports 可列出现有的串口");
     EXPECT_EQ(view.Text(1002), "连接设备");
     EXPECT_EQ(view.Text(1164), "");
     EXPECT_EQ(view.Text(1163), "");
-    EXPECT_EQ(view.errorCode, (StatusText{kBlack, ""}));
+    EXPECT_EQ(view.errorCode, (configurator::core::StatusText{kBlack, ""}));
     EXPECT_EQ(engine->Page(), 0x21);
     // The tooltip still describes the last status page taken.
     EXPECT_EQ(engine->ErrorTooltipText(), "晶振错误[LED1]\r\n图传错误[LED3]\r\n");
@@ -102,7 +107,7 @@ TEST_F(RoverActionsTest, OpenParamFileFillsTheControlsOnly) {
     engine->OnButtonClicked(1013);
 
     EXPECT_EQ(view.shownParamSets.back(), (RoverParams{1, 0xC0A8010A, 0xC0A80114}));
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "参数文件打开成功"}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "参数文件打开成功"}));
     EXPECT_EQ(engine->Page(), 0x21) << "nothing is sent until the next upload";
 
     view.openFileAnswer.reset();
@@ -144,7 +149,7 @@ TEST_F(RoverActionsTest, OpenThatCannotBeReadIsReportedInRedAndChangesNothing) {
 
     engine->OnButtonClicked(1013);
 
-    EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "参数文件打开失败!"}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kRed, "参数文件打开失败!"}));
     EXPECT_EQ(view.shownParamSets.size(), shownBefore);
 }
 
@@ -153,14 +158,14 @@ TEST_F(RoverActionsTest, SaveThatCannotBeWrittenIsReportedInRed) {
 
     engine->OnButtonClicked(1014);
 
-    EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "参数文件保存失败!"}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kRed, "参数文件保存失败!"}));
     EXPECT_FALSE(std::filesystem::exists(dir / "no such folder"));
 
     // A later save that works must not be left reading as the failure.
     view.saveFileAnswer = dir / "set.kvlr";
     engine->OnButtonClicked(1014);
     EXPECT_TRUE(std::filesystem::exists(dir / "set.kvlr"));
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, ""}));
 }
 
 TEST_F(RoverActionsTest, CancelledFileDialogsChangeNothing) {
@@ -176,3 +181,5 @@ TEST_F(RoverActionsTest, CancelledFileDialogsChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::rover::core

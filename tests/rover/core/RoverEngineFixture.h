@@ -13,6 +13,8 @@
 #include "tests/support/TestOwnerWindow.h"
 #include "tests/support/TestPortMap.h"
 
+namespace kivrel::rover::core {
+
 // One engine in a fresh working folder (its Setting.ini lives there) with a port map of its own,
 // so no real serial port of the machine is ever listed or opened.
 class RoverEngineFixture : public ::testing::Test {
@@ -28,10 +30,12 @@ protected:
 
     void Feed(std::vector<uint8_t> frame) { engine->OnLinkFrame(std::move(frame)); }
 
-    TempDir dir;
-    TestPortMap ports;
-    QueuedMessagePoster poster;
+    tests::support::TempDir dir;
+    tests::support::TestPortMap ports;
+    platform::window::QueuedMessagePoster poster;
     RecordingRoverView view;
-    TestOwnerWindow owner{poster};
+    tests::support::TestOwnerWindow owner{poster};
     std::optional<RoverLinkEngine> engine;  // last: stops before what it uses goes away
 };
+
+}  // namespace kivrel::rover::core

@@ -7,16 +7,19 @@
 #include "sim/serve/SimulatedDevice.h"
 #include "tests/rover/core/RoverEngineFixture.h"
 
+namespace kivrel::rover::core {
+
 namespace {
 
-constexpr ColorRef kBlack = 0x000000;
-constexpr ColorRef kRed = 0x0000FF;
+constexpr platform::window::ColorRef kBlack = 0x000000;
+constexpr platform::window::ColorRef kRed = 0x0000FF;
 constexpr auto kWait = std::chrono::milliseconds(5000);
 
 // expected appear in all in this order, with anything in between.
-bool ContainsInOrder(const std::vector<StatusText>& all, const std::vector<StatusText>& expected) {
+bool ContainsInOrder(const std::vector<configurator::core::StatusText>& all,
+                     const std::vector<configurator::core::StatusText>& expected) {
     auto at = all.begin();
-    for (const StatusText& text : expected) {
+    for (const configurator::core::StatusText& text : expected) {
         at = std::find(at, all.end(), text);
         if (at == all.end()) return false;
         ++at;
@@ -36,18 +39,18 @@ protected:
 
     void TearDown() override {
         // The program closes before the device goes away, as it would at the desk.
-        if (engine) engine->OnWindowClosing(WindowCloseKind::Escape);
+        if (engine) engine->OnWindowClosing(configurator::core::WindowCloseKind::Escape);
     }
 
-    SimOptions Options() const {
-        SimOptions options;
+    sim::devices::SimOptions Options() const {
+        sim::devices::SimOptions options;
         options.portMap = ports.Path();
         options.animated = false;
         options.seed = 7;
         return options;
     }
 
-    bool Shown(const StatusText& text) const {
+    bool Shown(const configurator::core::StatusText& text) const {
         return std::find(view.statusTexts.begin(), view.statusTexts.end(), text) != view.statusTexts.end();
     }
 
@@ -60,7 +63,7 @@ protected:
         ASSERT_TRUE(owner.PumpUntil([&] { return Shown({kBlack, "参数下载成功"}); }));
     }
 
-    SimulatedDevice sim{SimKind::Rover, Options()};
+    sim::serve::SimulatedDevice sim{sim::devices::SimKind::Rover, Options()};
 };
 
 TEST_F(RoverSimTest, ConnectDownloadsTheSetThenPollsTheStatus) {
@@ -68,7 +71,7 @@ TEST_F(RoverSimTest, ConnectDownloadsTheSetThenPollsTheStatus) {
     ASSERT_EQ(engine->ComNumber(), sim.ComNumber());
 
     engine->OnButtonClicked(1002);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在连接设备....."}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "正在连接设备....."}));
     EXPECT_EQ(view.Text(1002), "断开设备");
     ASSERT_TRUE(owner.PumpUntil([&] { return Shown({kBlack, "参数下载成功"}); }));
     EXPECT_EQ(view.shownParamSets.back(), (RoverParams{1, 0xC0A8010A, 0xC0A80114}));
@@ -76,11 +79,13 @@ TEST_F(RoverSimTest, ConnectDownloadsTheSetThenPollsTheStatus) {
 
     ASSERT_TRUE(owner.PumpUntil([&] { return view.Text(1164) == "[2]"; }));
     EXPECT_EQ(view.Text(1163), "[1.5]");
-    EXPECT_EQ(view.errorCode, (StatusText{kRed, "[0x05]"}));
+    EXPECT_EQ(view.errorCode, (configurator::core::StatusText{kRed, "[0x05]"}));
     EXPECT_EQ(engine->ErrorTooltipText(), "晶振错误[LED1]\r\n图传错误[LED3]\r\n");
 
     sim.Rover()->SetStatus({2, 16, 0x00});
-    ASSERT_TRUE(owner.PumpUntil([&] { return view.errorCode == StatusText{kBlack, "[0x00]"}; }));
+    ASSERT_TRUE(owner.PumpUntil([&] {
+        return view.errorCode == configurator::core::StatusText{kBlack, "[0x00]"};
+    }));
     EXPECT_EQ(view.Text(1163), "[1.6]");
     EXPECT_EQ(engine->ErrorTooltipText(), "无硬件错误");
     EXPECT_EQ(sim.Log().PageCount(0x01), 0u) << "polling never writes the rover's set";
@@ -99,7 +104,7 @@ TEST_F(RoverSimTest, RadioTypeChangeUploadsTheWholeSetUntilTheEcho) {
     sim.Rover()->SetParamPage({0x00, 0, 0, 0, 0, 0, 0, 0, 0});
     view.paramControls = {1, 0xC0A8010A, 0xC0A80114};
     engine->OnRadioTypeChanged();
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在上传参数..."}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "正在上传参数..."}));
     EXPECT_EQ(view.commandCtrlsEnabled, false);
     ASSERT_TRUE(owner.PumpUntil([&] { return Shown({kBlack, "参数上传成功"}); }));
     EXPECT_EQ(view.commandCtrlsEnabled, true);
@@ -109,7 +114,7 @@ TEST_F(RoverSimTest, RadioTypeChangeUploadsTheWholeSetUntilTheEcho) {
               (std::vector<uint8_t>{0xA6, 0xB1, 0x00, 0x01, 0x01, 0x0A, 0x01, 0xA8, 0xC0, 0x14, 0x01, 0xA8,
                                     0xC0, 0x3E, 0xD3}));
     EXPECT_EQ(sim.Rover()->ParamPage(),
-              (SimRoverDevice::Page{0x01, 0x0A, 0x01, 0xA8, 0xC0, 0x14, 0x01, 0xA8, 0xC0}));
+              (sim::devices::SimRoverDevice::Page{0x01, 0x0A, 0x01, 0xA8, 0xC0, 0x14, 0x01, 0xA8, 0xC0}));
 
     // Status requests from now on carry the uploaded set in bytes 4-12.
     const size_t afterUpload = sim.Log().PageCount(0x21);
@@ -123,7 +128,7 @@ TEST_F(RoverSimTest, ResetsWithTheirResults) {
     struct Case {
         int button;
         bool fails;
-        std::vector<StatusText> texts;
+        std::vector<configurator::core::StatusText> texts;
         bool groupEnabled;
     };
     const Case cases[] = {
@@ -140,7 +145,7 @@ TEST_F(RoverSimTest, ResetsWithTheirResults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texts.back().text);
-        if (engine) engine->OnWindowClosing(WindowCloseKind::Escape);
+        if (engine) engine->OnWindowClosing(configurator::core::WindowCloseKind::Escape);
         view = RecordingRoverView{};
         StartEngine();
         ConnectAndDownload();
@@ -166,7 +171,7 @@ TEST_F(RoverSimTest, UploadAskedWhileDisconnectedIsReplacedByADownloadAtConnect)
     StartEngine();
     view.paramControls = {1, 0x0A000002, 0x0A000001};
     engine->OnEnterKey();
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在上传参数..."}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "正在上传参数..."}));
     EXPECT_EQ(view.commandCtrlsEnabled, false);
     EXPECT_EQ(engine->Page(), 0x01);
 
@@ -174,7 +179,7 @@ TEST_F(RoverSimTest, UploadAskedWhileDisconnectedIsReplacedByADownloadAtConnect)
 
     EXPECT_EQ(sim.Log().PageCount(0x01), 0u);
     EXPECT_EQ(sim.Rover()->ParamPage(),
-              (SimRoverDevice::Page{0x01, 0x0A, 0x01, 0xA8, 0xC0, 0x14, 0x01, 0xA8, 0xC0}));
+              (sim::devices::SimRoverDevice::Page{0x01, 0x0A, 0x01, 0xA8, 0xC0, 0x14, 0x01, 0xA8, 0xC0}));
     EXPECT_EQ(view.commandCtrlsEnabled, true);
 }
 
@@ -201,13 +206,13 @@ TEST_F(RoverSimTest, SilentRoverKeepsTheConnectTextAndDisconnectResetsTheLink) {
     ASSERT_TRUE(sim.Log().WaitForPageCount(0x11, 3, kWait));
     EXPECT_EQ(sim.Log().LastRequestOfPage(0x11),
               (std::vector<uint8_t>{0xA6, 0xB1, 0x01, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC4, 0x1D}));
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在连接设备....."}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "正在连接设备....."}));
     EXPECT_EQ(view.Text(1002), "断开设备");
 
     engine->OnButtonClicked(1002);
 
     EXPECT_FALSE(engine->IsPortOpen());
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, ""}));
     EXPECT_EQ(view.Text(1002), "连接设备");
     EXPECT_EQ(engine->Command(), 0x00);
     EXPECT_EQ(engine->Page(), 0x11);
@@ -224,7 +229,7 @@ TEST_F(RoverSimTest, ChangingThePortWhileConnectedDisconnectsAtOnce) {
     engine->OnPortSelectionChanged();
 
     EXPECT_FALSE(engine->IsPortOpen());
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, ""}));
     EXPECT_EQ(view.Text(1002), "连接设备");
     EXPECT_EQ(engine->ComNumber(), 5);
     EXPECT_EQ(view.commandCtrlsEnabled, true) << "the group keeps its state until the next connect";
@@ -252,7 +257,7 @@ TEST_F(RoverSimTest, UnpluggedRoverReportsOneWriteErrorAndTheNextClickDisconnect
 
     engine->OnButtonClicked(1002);
     EXPECT_EQ(view.Text(1002), "连接设备");
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, ""}));
     EXPECT_EQ(engine->Page(), 0x11);
     EXPECT_EQ(owner.ErrorBoxes().size(), 1u);
 }
@@ -269,7 +274,9 @@ TEST_F(RoverSimTest, NoisyLineStillDownloadsAndUploads) {
     engine->OnEnterKey();
     ASSERT_TRUE(owner.PumpUntil([&] { return Shown({kBlack, "参数上传成功"}); }));
     EXPECT_EQ(sim.Rover()->ParamPage(),
-              (SimRoverDevice::Page{0x00, 0x02, 0x00, 0x00, 0x0A, 0x01, 0x00, 0x00, 0x0A}));
+              (sim::devices::SimRoverDevice::Page{0x00, 0x02, 0x00, 0x00, 0x0A, 0x01, 0x00, 0x00, 0x0A}));
 }
 
 }  // namespace
+
+}  // namespace kivrel::rover::core

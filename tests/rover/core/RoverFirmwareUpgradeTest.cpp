@@ -16,12 +16,16 @@
 #include "tests/support/TestFrames.h"
 #include "upgrade/IapStatusRecord.h"
 
+namespace kivrel::rover::core {
+
+using namespace kivrel::tests::support;
+
 using test_frames::SealedRoverReply;
 
 namespace {
 
-constexpr ColorRef kBlack = 0x000000;
-constexpr ColorRef kRed = 0x0000FF;
+constexpr platform::window::ColorRef kBlack = 0x000000;
+constexpr platform::window::ColorRef kRed = 0x0000FF;
 
 class RoverUpgradeTest : public RoverEngineFixture {
 protected:
@@ -38,7 +42,8 @@ protected:
         engine->OnButtonClicked(1031);
     }
     void Report(int32_t code, int32_t percent = 0) {
-        engine->OnWindowMessage(WM_IAP_STATUS, iap::MakeStatusRecord(code, percent));
+        engine->OnWindowMessage(platform::window::WM_IAP_STATUS,
+                                upgrade::iap::MakeStatusRecord(code, percent));
     }
     void ClickUpgrade() { engine->OnButtonClicked(1032); }
 
@@ -54,12 +59,12 @@ TEST_F(RoverUpgradeTest, OpeningAFileEnablesTheStartButton) {
 
     for (const char* name : {"air.sgcf", "again.sgcf"}) {
         OpenFirmware(name);
-        EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "天空端固件已打开."}));
+        EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "天空端固件已打开."}));
         EXPECT_EQ(view.enabledControls[1032], true);
     }
     ASSERT_EQ(view.fileRequests.size(), 3u);
-    for (const FileRequest& request : view.fileRequests) {
-        EXPECT_EQ(request.mode, FileDialogMode::Open);
+    for (const platform::window::FileRequest& request : view.fileRequests) {
+        EXPECT_EQ(request.mode, platform::window::FileDialogMode::Open);
         EXPECT_EQ(request.filter, "Firmware File(*.sgcf)|*.sgcf||");
         EXPECT_EQ(request.defaultExt, "*.*");
         EXPECT_EQ(request.initialName, "");
@@ -69,7 +74,7 @@ TEST_F(RoverUpgradeTest, OpeningAFileEnablesTheStartButton) {
 TEST_F(RoverUpgradeTest, ReportsShowTheirTextsWithoutAPrefix) {
     struct Case {
         int32_t code;
-        StatusText status;
+        configurator::core::StatusText status;
         const char* caption;
     };
     const Case cases[] = {
@@ -121,7 +126,7 @@ TEST_F(RoverUpgradeTest, StartHandsThePortOverAndDropsThePendingCommand) {
     EXPECT_EQ(engine->Page(), page);
     EXPECT_EQ(view.commandCtrlsEnabled, false);
     EXPECT_EQ(view.ControlText(1002), "连接设备");
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在进入升级模式..."}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "正在进入升级模式..."}));
     EXPECT_EQ(view.progressRepaints, (std::vector<int32_t>{0}));
     EXPECT_EQ(view.ControlText(1032), "停止升级");
     EXPECT_EQ(view.ControlText(1163), "");
@@ -135,7 +140,7 @@ TEST_F(RoverUpgradeTest, StartHandsThePortOverAndDropsThePendingCommand) {
 
     // Stop: the status line is cleared, the button turns back, the link stays closed.
     ClickUpgrade();
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, ""}));
     EXPECT_EQ(view.ControlText(1032), "开始升级");
     EXPECT_FALSE(engine->IsPortOpen());
     EXPECT_EQ(view.ControlText(1002), "连接设备");
@@ -145,15 +150,15 @@ TEST_F(RoverUpgradeTest, ReportsStillQueuedAtAStopAreDroppedUntilTheNextStart) {
     OpenFirmware("air.sgcf");
     ClickUpgrade();
     ClickUpgrade();
-    ASSERT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
+    ASSERT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, ""}));
     const std::vector<int32_t> repaints = view.progressRepaints;
     Report(11, 40);  // posted by the library before the stop reached it
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, ""}));
     EXPECT_EQ(view.progressRepaints, repaints);
 
     ClickUpgrade();
     Report(11, 40);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "正在升级..."}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "正在升级..."}));
     EXPECT_EQ(view.progressPercent, 40);
 }
 
@@ -167,14 +172,16 @@ TEST_F(RoverUpgradeTest, StartWithoutADownloadWritesNoBackup) {
 }
 
 TEST_F(RoverUpgradeTest, LibraryReportsAPortItCannotOpen) {
-    WriteSampleFirmware(dir / "air.sgcf", FirmwareTarget::Rover);
+    WriteSampleFirmware(dir / "air.sgcf", upgrade::FirmwareTarget::Rover);
     OpenFirmware("air.sgcf");
     ports.Unregister(3);  // the adapter is gone by the time the upgrade starts
     ClickUpgrade();
     ASSERT_EQ(view.ControlText(1032), "停止升级");
     // The library's report reaches the window's queue like any posted block.
     ASSERT_TRUE(owner.PumpUntil([&] { return view.ControlText(1032) == "开始升级"; }));
-    EXPECT_EQ(view.LastStatus(), (StatusText{kRed, "串口打开失败!"}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kRed, "串口打开失败!"}));
 }
 
 }  // namespace
+
+}  // namespace kivrel::rover::core

@@ -10,6 +10,10 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestParamSets.h"
 
+namespace kivrel::rover::core {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 TEST(RoverParamFileTest, NewFileHoldsTheThreeKeysInOrder) {
@@ -121,3 +125,5 @@ TEST(RoverParamFileTest, FifoIsRefusedWithoutWaiting) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::rover::core

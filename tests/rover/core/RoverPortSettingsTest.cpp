@@ -5,6 +5,10 @@
 #include "tests/rover/core/RoverEngineFixture.h"
 #include "tests/support/FileBytes.h"
 
+namespace kivrel::rover::core {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 class RoverPortSettingsTest : public RoverEngineFixture {
@@ -16,7 +20,7 @@ protected:
     }
 
     std::string StoredComNum() const {
-        return platform::GetPrivateProfileString("Settings", "COM_NUM", "<missing>", IniPath());
+        return platform::profile::GetPrivateProfileString("Settings", "COM_NUM", "<missing>", IniPath());
     }
 };
 
@@ -47,7 +51,7 @@ TEST_F(RoverPortSettingsTest, StoredIndexSelectsAnEntryOfTheSortedList) {
         EXPECT_EQ(view.selectedPort, c.selected);
         EXPECT_EQ(engine->ComNumber(), c.comNumber);
 
-        engine->OnWindowClosing(WindowCloseKind::CloseBox);
+        engine->OnWindowClosing(configurator::core::WindowCloseKind::CloseBox);
         EXPECT_EQ(StoredComNum(), c.writtenAtClose);
     }
 }
@@ -73,7 +77,7 @@ TEST_F(RoverPortSettingsTest, SaveKeepsTheBaseProgramsKeysByteForByte) {
     engine->OnPortSelectionChanged();
     ASSERT_EQ(engine->ComNumber(), 10);
 
-    engine->OnWindowClosing(WindowCloseKind::CloseBox);
+    engine->OnWindowClosing(configurator::core::WindowCloseKind::CloseBox);
 
     std::string after = before;
     after.replace(after.find("COM_NUM=1"), 9, "COM_NUM=0");
@@ -82,7 +86,7 @@ TEST_F(RoverPortSettingsTest, SaveKeepsTheBaseProgramsKeysByteForByte) {
 
 TEST_F(RoverPortSettingsTest, CloseWithoutSaveWritesNothing) {
     StartEngine();
-    engine->OnWindowClosing(WindowCloseKind::Escape);
+    engine->OnWindowClosing(configurator::core::WindowCloseKind::Escape);
     EXPECT_FALSE(std::filesystem::exists(IniPath()));
 }
 
@@ -139,8 +143,10 @@ TEST_F(RoverPortSettingsTest, NoPortsMeansNoSelectionAndAFailedConnect) {
 
     engine->OnButtonClicked(1002);
 
-    EXPECT_EQ(view.LastStatus(), (StatusText{0x0000FF, "串口打开失败!"}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{0x0000FF, "串口打开失败!"}));
     EXPECT_EQ(view.Text(1002), "连接设备");
 }
 
 }  // namespace
+
+}  // namespace kivrel::rover::core

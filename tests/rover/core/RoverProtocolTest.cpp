@@ -5,6 +5,10 @@
 #include "rover/core/RoverProtocol.h"
 #include "tests/support/TestFrames.h"
 
+namespace kivrel::rover::core {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 using Payload = std::array<uint8_t, 9>;
@@ -71,7 +75,7 @@ TEST(RoverReply, GoodFrameSplitsAndBadCrcIsRefused) {
 TEST(RoverCommandResult, TextsAndColours) {
     const struct {
         uint8_t result;
-        ColorRef color;
+        platform::window::ColorRef color;
         const char* text;
     } cases[] = {{0x01, 0x000000, "参数重置成功"},
                  {0x02, 0x000000, "图传重置成功"},
@@ -99,7 +103,7 @@ TEST(RoverStatusPage, Formats) {
     const struct {
         Payload payload;
         const char *hardware, *firmware, *errorCode;
-        ColorRef color;
+        platform::window::ColorRef color;
     } cases[] = {
         {{3, 7, 0x00, 9, 9, 9, 9, 9, 9}, "[3]", "[0.7]", "[0x00]", 0x000000},
         {{0, 255, 0x05}, "[0]", "[25.5]", "[0x05]", 0x0000FF},
@@ -131,3 +135,5 @@ TEST(RoverErrorTooltip, LinesOfBitsZeroToThree) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::rover::core

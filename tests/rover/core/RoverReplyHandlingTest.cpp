@@ -4,12 +4,16 @@
 #include "tests/rover/core/RoverEngineFixture.h"
 #include "tests/support/TestFrames.h"
 
+namespace kivrel::rover::core {
+
+using namespace kivrel::tests::support;
+
 using test_frames::SealedRoverReply;
 
 namespace {
 
-constexpr ColorRef kBlack = 0x000000;
-constexpr ColorRef kRed = 0x0000FF;
+constexpr platform::window::ColorRef kBlack = 0x000000;
+constexpr platform::window::ColorRef kRed = 0x0000FF;
 
 // The set 1, 192.168.1.10, 192.168.1.20 as the rover sends it.
 constexpr std::array<uint8_t, 9> kParamPage = {0x01, 0x0A, 0x01, 0xA8, 0xC0, 0x14, 0x01, 0xA8, 0xC0};
@@ -39,7 +43,7 @@ TEST_F(RoverReplyTest, ParameterPageFillsTheControlsAndTurnsToStatus) {
     ASSERT_EQ(view.shownParamSets.size(), 1u);
     EXPECT_EQ(view.shownParamSets[0], (RoverParams{1, 0xC0A8010A, 0xC0A80114}));
     EXPECT_EQ(view.commandCtrlsEnabled, true);
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "参数下载成功"}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "参数下载成功"}));
     EXPECT_EQ(engine->Page(), 0x21);
 }
 
@@ -50,7 +54,7 @@ TEST_F(RoverReplyTest, UploadEchoTurnsToStatus) {
 
     Feed(SealedRoverReply(0x00, 0x01, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
 
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "参数上传成功"}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "参数上传成功"}));
     EXPECT_EQ(view.commandCtrlsEnabled, true);
     EXPECT_EQ(engine->Page(), 0x21);
     EXPECT_EQ(view.shownParamSets.size(), 1u) << "the payload of an upload echo is not read";
@@ -62,7 +66,7 @@ TEST_F(RoverReplyTest, StatusPageShowsVersionsAndErrorCode) {
         const char* hardware;
         const char* firmware;
         const char* errorCode;
-        ColorRef errorColor;
+        platform::window::ColorRef errorColor;
         const char* tooltip;
     };
     const Case cases[] = {
@@ -85,7 +89,7 @@ TEST_F(RoverReplyTest, StatusPageShowsVersionsAndErrorCode) {
             {c.bytes4to6[0], c.bytes4to6[1], c.bytes4to6[2], 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}));
         EXPECT_EQ(view.Text(1164), c.hardware);
         EXPECT_EQ(view.Text(1163), c.firmware);
-        EXPECT_EQ(view.errorCode, (StatusText{c.errorColor, c.errorCode}));
+        EXPECT_EQ(view.errorCode, (configurator::core::StatusText{c.errorColor, c.errorCode}));
         EXPECT_EQ(engine->ErrorTooltipText(), c.tooltip);
         EXPECT_EQ(engine->Page(), 0x21);
         EXPECT_EQ(view.statusTexts.size(), textsBefore) << "a status page leaves the status line alone";
@@ -95,7 +99,7 @@ TEST_F(RoverReplyTest, StatusPageShowsVersionsAndErrorCode) {
 TEST_F(RoverReplyTest, CommandResults) {
     struct Case {
         uint8_t result;
-        std::vector<StatusText> newTexts;
+        std::vector<configurator::core::StatusText> newTexts;
         uint8_t command;
         uint8_t page;
         bool groupEnabled;
@@ -123,8 +127,8 @@ TEST_F(RoverReplyTest, CommandResults) {
 
         Feed(SealedRoverReply(c.result, 0x00));  // a page never asked for: only the result counts
 
-        const std::vector<StatusText> newTexts(view.statusTexts.begin() + textsBefore,
-                                               view.statusTexts.end());
+        const std::vector<configurator::core::StatusText> newTexts(view.statusTexts.begin() + textsBefore,
+                                                                   view.statusTexts.end());
         EXPECT_EQ(newTexts, c.newTexts);
         EXPECT_EQ(engine->Command(), c.command);
         EXPECT_EQ(engine->Page(), c.page);
@@ -141,7 +145,7 @@ TEST_F(RoverReplyTest, PageEchoIsJudgedAfterTheResult) {
     EXPECT_EQ(engine->Page(), 0x11);
 
     Feed(SealedRoverReply(0x01, 0x11, kParamPage));
-    EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, "参数下载成功"}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "参数下载成功"}));
     EXPECT_EQ(view.commandCtrlsEnabled, true);
     EXPECT_EQ(engine->Page(), 0x21);
 }
@@ -198,3 +202,5 @@ TEST_F(RoverReplyTest, BrokenFramesChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::rover::core

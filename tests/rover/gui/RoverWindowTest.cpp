@@ -16,13 +16,17 @@
 #include "tests/configurator/gui/RecordingWindowEvents.h"
 #include "tests/support/TestParamSets.h"
 
+namespace kivrel::rover::gui {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 struct ControlRow {
     int id;
     const char* kind;
     const char* text;
-    DialogRect rect;
+    platform::qt::DialogRect rect;
 };
 
 // In creation order; labels have id -1.
@@ -71,7 +75,7 @@ protected:
         return states;
     }
 
-    RecordingRoverEvents events;
+    configurator::gui::RecordingRoverEvents events;
     CKivrelRoverPCDlg window{&events};
 };
 
@@ -85,19 +89,20 @@ TEST_F(RoverWindowTest, EveryControlInTemplateOrderWithKindTextAndPlace) {
         // A custom control sits in the box that carries the template's place.
         const QWidget* box = controls[i].second;
         const QWidget* control = row.id >= 0 ? window.Control(row.id) : box;
-        EXPECT_EQ(KindName(control), row.kind);
+        EXPECT_EQ(configurator::gui::KindName(control), row.kind);
         const QString text = row.id >= 0 ? window.TextOf(row.id) : dynamic_cast<const QLabel*>(box)->text();
-        EXPECT_EQ(text, Q(row.text));
-        const QRect expected = DialogToPixels(row.rect, window.BaseUnits());
+        EXPECT_EQ(text, configurator::gui::Q(row.text));
+        const QRect expected = platform::qt::DialogToPixels(row.rect, window.BaseUnits());
         EXPECT_EQ(box->pos(), expected.topLeft());
         EXPECT_EQ(box->width(), expected.width());
-        if (KindName(control) != "combo" && KindName(control) != "list") {
+        if (configurator::gui::KindName(control) != "combo" &&
+            configurator::gui::KindName(control) != "list") {
             EXPECT_EQ(box->height(), expected.height());
         }
     }
     EXPECT_EQ(Entries(1265), (QStringList{"LC6600", "CX670X"}));
-    EXPECT_EQ(window.windowTitle(), Q("KivrelRoverPC"));
-    EXPECT_EQ(window.size(), DialogToPixels({0, 0, 219, 99}, window.BaseUnits()).size());
+    EXPECT_EQ(window.windowTitle(), configurator::gui::Q("KivrelRoverPC"));
+    EXPECT_EQ(window.size(), platform::qt::DialogToPixels({0, 0, 219, 99}, window.BaseUnits()).size());
 }
 
 TEST_F(RoverWindowTest, StartsWithTheParameterGroupUpgradeAndStatusLineDisabled) {
@@ -107,8 +112,8 @@ TEST_F(RoverWindowTest, StartsWithTheParameterGroupUpgradeAndStatusLineDisabled)
     }
     EXPECT_EQ(Combo(1265)->currentIndex(), -1);
     EXPECT_EQ(Combo(1268)->count(), 0);
-    EXPECT_TRUE(window.ControlAs<IpAddressEdit>(1266)->IsBlank());
-    EXPECT_TRUE(window.ControlAs<IpAddressEdit>(1267)->IsBlank());
+    EXPECT_TRUE(window.ControlAs<platform::qt::IpAddressEdit>(1266)->IsBlank());
+    EXPECT_TRUE(window.ControlAs<platform::qt::IpAddressEdit>(1267)->IsBlank());
 }
 
 TEST_F(RoverWindowTest, EnableCommandCtrlsSwitchesExactlyTheParameterGroup) {
@@ -126,13 +131,13 @@ TEST_F(RoverWindowTest, EnableCommandCtrlsSwitchesExactlyTheParameterGroup) {
 }
 
 TEST_F(RoverWindowTest, ParameterSetShowsAndCollectsWithoutAnUpload) {
-    const RoverParams params = test_sets::DistinctRoverParams();
+    const rover::core::RoverParams params = test_sets::DistinctRoverParams();
     window.ShowParamSet(params);
     EXPECT_EQ(events.radioTypeChanges, 0);
     EXPECT_EQ(Combo(1265)->currentText(), "CX670X");
     EXPECT_EQ(window.ControlText(1266), "192.168.1.10");
     EXPECT_EQ(window.ControlText(1267), "192.168.1.20");
-    RoverParams collected;
+    rover::core::RoverParams collected;
     window.CollectParamSet(collected);
     EXPECT_EQ(collected, params);
 
@@ -147,7 +152,7 @@ TEST_F(RoverWindowTest, ParameterSetShowsAndCollectsWithoutAnUpload) {
 
 TEST_F(RoverWindowTest, RadioTypeChosenByTheUserNotifies) {
     window.EnableCommandCtrls(true);
-    PressKey(Combo(1265), Qt::Key_Down);
+    configurator::gui::PressKey(Combo(1265), Qt::Key_Down);
     EXPECT_EQ(events.radioTypeChanges, 1);
     EXPECT_EQ(Combo(1265)->currentIndex(), 0);
 }
@@ -183,23 +188,25 @@ TEST_F(RoverWindowTest, PortBoxAsksForEntriesBeforeItDropsDown) {
     EXPECT_EQ(Combo(1268)->view()->currentIndex().row(), 1);  // the list opens on the selection
     Combo(1268)->hidePopup();
 
-    PressKey(Combo(1268), Qt::Key_Up);
+    configurator::gui::PressKey(Combo(1268), Qt::Key_Up);
     EXPECT_EQ(events.portSelections, 1);
     EXPECT_EQ(window.SelectedPort(), 0);
 }
 
 TEST_F(RoverWindowTest, TabFollowsTheTemplateOrder) {
     window.EnableCommandCtrls(true);
-    ActivateWindow(window);
+    configurator::gui::ActivateWindow(window);
     // Statics, the disabled upgrade button and the disabled status line take no focus.
     const std::vector<int> expected = {1002, 1011, 1031, 1264, 1265, 1266,
                                        1267, 1012, 1013, 1014, 1268, 1002};
     std::vector<int> visited;
     for (size_t i = 0; i < expected.size(); ++i) {
-        visited.push_back(OwningControlId(window, QApplication::focusWidget()));
-        PressKey(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(configurator::gui::OwningControlId(window, QApplication::focusWidget()));
+        configurator::gui::PressKey(QApplication::focusWidget(), Qt::Key_Tab);
     }
     EXPECT_EQ(visited, expected);
 }
 
 }  // namespace
+
+}  // namespace kivrel::rover::gui

@@ -3,6 +3,8 @@
 #include "sim/cli/SimBootCommandLine.h"
 #include "sim/cli/SimCommandLine.h"
 
+namespace kivrel::sim::cli {
+
 TEST(SimBootCommandLine, DefaultsAndEverySwitch) {
     SimBootCommandLine line;
     std::string error;
@@ -75,3 +77,5 @@ TEST(SimBootCommandLine, HelpListsTheBootCommand) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }
+
+}  // namespace kivrel::sim::cli

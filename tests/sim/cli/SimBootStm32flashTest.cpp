@@ -11,6 +11,10 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPortMap.h"
 
+namespace kivrel::sim::cli {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 constexpr size_t kFlashBytes = 128 * 1024;
@@ -48,7 +52,7 @@ protected:
         return RunStm32flash(args, port, m_flashOutput);
     }
     std::string Portmap(const std::string& key) {
-        return platform::GetPrivateProfileString("COM20", key, "<none>", m_map.Path());
+        return platform::profile::GetPrivateProfileString("COM20", key, "<none>", m_map.Path());
     }
     std::filesystem::path Dump() const { return m_dir / "flash.bin"; }
     std::filesystem::path WriteImage(const std::string& name, const std::string& bytes) {
@@ -127,3 +131,5 @@ TEST_F(SimBootStm32flash, EachFaultSwitchFailsTheClient) {
         EXPECT_EQ(StopSim(SIGTERM), 0) << m_sim->Output();
     }
 }
+
+}  // namespace kivrel::sim::cli

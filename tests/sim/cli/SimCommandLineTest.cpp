@@ -2,6 +2,8 @@
 
 #include "sim/cli/SimCommandLine.h"
 
+namespace kivrel::sim::cli {
+
 namespace {
 
 SimCommandLine Parse(const std::vector<std::string>& args) {
@@ -15,13 +17,13 @@ SimCommandLine Parse(const std::vector<std::string>& args) {
 
 TEST(SimCommandLine, DeviceAloneGivesTheDefaults) {
     const SimCommandLine base = Parse({"base"});
-    EXPECT_EQ(base.kind, SimKind::Base);
+    EXPECT_EQ(base.kind, sim::devices::SimKind::Base);
     EXPECT_EQ(base.options.comNumber, 0);
     EXPECT_TRUE(base.options.animated);
     EXPECT_FALSE(base.options.faults.silent);
     EXPECT_EQ(base.options.faults.badCrcFraction, 0.0);
     EXPECT_FALSE(base.options.faults.unplugAfter.has_value());
-    EXPECT_EQ(Parse({"rover"}).kind, SimKind::Rover);
+    EXPECT_EQ(Parse({"rover"}).kind, sim::devices::SimKind::Rover);
 }
 
 TEST(SimCommandLine, EverySwitchLandsInItsOption) {
@@ -32,7 +34,7 @@ TEST(SimCommandLine, EverySwitchLandsInItsOption) {
                                        "0.25",        "--wrong-page", "0.5",      "--fail-commands",
                                        "1",           "--noise",      "0.1",      "--unplug-after",
                                        "2.5"});
-    EXPECT_EQ(line.kind, SimKind::Rover);
+    EXPECT_EQ(line.kind, sim::devices::SimKind::Rover);
     EXPECT_EQ(line.options.comNumber, 31);
     EXPECT_EQ(line.options.vid, "10C4");
     EXPECT_EQ(line.options.pid, "ea60");
@@ -90,3 +92,5 @@ TEST(SimCommandLine, RefusesBadInputWithAReason) {
         EXPECT_FALSE(error.empty()) << joined;
     }
 }
+
+}  // namespace kivrel::sim::cli

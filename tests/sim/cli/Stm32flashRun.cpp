@@ -6,6 +6,10 @@
 
 #include "tests/support/ChildProcess.h"
 
+namespace kivrel::sim::cli {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 constexpr const char* kStm32flash = "/usr/bin/stm32flash";
@@ -33,3 +37,5 @@ std::string RandomImage(size_t size, unsigned seed) {
     for (char& c : image) c = static_cast<char>(random() & 0xFF);
     return image;
 }
+
+}  // namespace kivrel::sim::cli

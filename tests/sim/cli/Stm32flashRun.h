@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace kivrel::sim::cli {
+
 // Debian's stm32flash, an independent client of the STM32 serial bootloader, run as a black box.
 
 /// Whether /usr/bin/stm32flash can be run.
@@ -16,3 +18,5 @@ std::optional<int> RunStm32flash(const std::vector<std::string>& args, const std
 
 /// size bytes of a fixed pseudo-random pattern, as a firmware image.
 std::string RandomImage(size_t size, unsigned seed);
+
+}  // namespace kivrel::sim::cli

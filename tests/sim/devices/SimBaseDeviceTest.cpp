@@ -6,6 +6,10 @@
 #include "tests/sim/devices/AskSimDevice.h"
 #include "tests/support/TestFrames.h"
 
+namespace kivrel::sim::devices {
+
+using namespace kivrel::tests::support;
+
 using namespace test_frames;
 
 namespace {
@@ -265,3 +269,5 @@ TEST(SimBaseDevice, StatusStandsStillWhenNotAnimated) {
     for (int i = 0; i < 100; ++i) Ask(device, SealedBaseRequest(0, 0, 0x21));
     EXPECT_EQ(Ask(device, SealedBaseRequest(0, 0, 0x21)), first);
 }
+
+}  // namespace kivrel::sim::devices

@@ -6,6 +6,10 @@
 #include "sim/devices/SimRoverDevice.h"
 #include "tests/support/TestFrames.h"
 
+namespace kivrel::sim::devices {
+
+using namespace kivrel::tests::support;
+
 using namespace test_frames;
 using Bytes = std::vector<uint8_t>;
 
@@ -109,3 +113,5 @@ TEST(SimFirmwareVersion, FirstBlockAsTenths) {
     std::copy(cut.begin(), cut.end(), end.end() - static_cast<long>(cut.size()));
     EXPECT_EQ(FindSimFirmwareVersion(end), std::nullopt);
 }
+
+}  // namespace kivrel::sim::devices

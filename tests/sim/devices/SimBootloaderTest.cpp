@@ -5,6 +5,8 @@
 
 #include "sim/devices/SimBootloader.h"
 
+namespace kivrel::sim::devices {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -197,3 +199,5 @@ TEST(SimBootloader, GoHandlerGetsTheAddressAndTheFlash) {
     ASSERT_EQ(flash.size(), 128u * 1024);
     EXPECT_EQ(flash[0x10], 0x5A);
 }
+
+}  // namespace kivrel::sim::devices

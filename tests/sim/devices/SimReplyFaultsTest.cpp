@@ -9,6 +9,10 @@
 #include "sim/devices/SimReplyFaults.h"
 #include "tests/support/TestFrames.h"
 
+namespace kivrel::sim::devices {
+
+using namespace kivrel::tests::support;
+
 using namespace test_frames;
 
 namespace {
@@ -71,8 +75,8 @@ TEST(SimReplyFaults, WrongPageRepliesEchoAnotherPageWithAGoodCrc) {
 
 TEST(SimReplyFaults, NoiseComesBeforeTheReplyAndTheSynchronizerSkipsIt) {
     SimReplyFaults faults(Only(&SimFaultOptions::noiseFraction, 1.0), 3);
-    QueuedMessagePoster poster;
-    FrameSync sync(0x5A, 0xEC, 54, poster);
+    platform::window::QueuedMessagePoster poster;
+    link::FrameSync sync(0x5A, 0xEC, 54, poster);
     const std::vector<uint8_t> reply = SomeBaseReply(0x22);
     for (int i = 0; i < 50; ++i) {
         const std::vector<uint8_t> sent = faults.Apply(reply);
@@ -81,7 +85,8 @@ TEST(SimReplyFaults, NoiseComesBeforeTheReplyAndTheSynchronizerSkipsIt) {
         EXPECT_TRUE(
             std::equal(reply.begin(), reply.end(), sent.end() - static_cast<std::ptrdiff_t>(reply.size())));
         sync.Feed(sent.data(), static_cast<uint32_t>(sent.size()));
-        EXPECT_EQ(poster.TryTakeMessage(), (PostedMessage{WM_LINK_FRAME, reply}));
+        EXPECT_EQ(poster.TryTakeMessage(),
+                  (platform::window::PostedMessage{platform::window::WM_LINK_FRAME, reply}));
     }
     EXPECT_FALSE(poster.TryTakeMessage().has_value());
 }
@@ -95,3 +100,5 @@ TEST(SimReplyFaults, AFractionSpoilsSomeRepliesAndNotOthers) {
     faults.SetBadCrcFraction(0.0);
     EXPECT_TRUE(CrcGood(faults.Apply(SomeRoverReply(0x21))));
 }
+
+}  // namespace kivrel::sim::devices

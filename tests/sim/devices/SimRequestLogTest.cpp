@@ -4,6 +4,8 @@
 
 #include "sim/devices/SimRequestLog.h"
 
+namespace kivrel::sim::devices {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -43,3 +45,5 @@ TEST(SimRequestLog, WaitReturnsOnceTheCountIsReachedOrTimesOut) {
     runner.join();
     EXPECT_FALSE(log.WaitForTotalCount(4, 20ms));
 }
+
+}  // namespace kivrel::sim::devices

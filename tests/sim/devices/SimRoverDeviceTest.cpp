@@ -4,6 +4,10 @@
 #include "tests/sim/devices/AskSimDevice.h"
 #include "tests/support/TestFrames.h"
 
+namespace kivrel::sim::devices {
+
+using namespace kivrel::tests::support;
+
 using namespace test_frames;
 
 namespace {
@@ -87,3 +91,5 @@ TEST(SimRoverDevice, IgnoresABadCrcAndCountsIt) {
     EXPECT_EQ(device.Log().BadCrcCount(), 1u);
     EXPECT_EQ(device.SucceededCount(0x01), 0u);
 }
+
+}  // namespace kivrel::sim::devices

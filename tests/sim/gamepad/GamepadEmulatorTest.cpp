@@ -14,6 +14,10 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 
+namespace kivrel::sim::gamepad {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 constexpr uint16_t kVid = 0xCEEA;
@@ -29,7 +33,7 @@ std::vector<uint8_t> Counting(size_t count, uint8_t first) {
 class GamepadEmulatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(GamepadEmulator::IsPreloaded()) << "run under libumockdev-preload";
+        ASSERT_TRUE(sim::serve::GamepadEmulator::IsPreloaded()) << "run under libumockdev-preload";
         std::string error;
         ASSERT_TRUE(m_emulator.Start(error)) << error;
         ASSERT_EQ(libusb_init(&m_ctx), 0);
@@ -59,7 +63,7 @@ protected:
         });
     }
 
-    GamepadEmulator m_emulator;
+    sim::serve::GamepadEmulator m_emulator;
     libusb_context* m_ctx = nullptr;
     std::vector<libusb_device_handle*> m_handles;
 };
@@ -211,3 +215,5 @@ TEST_F(GamepadEmulatorTest, UnplugEndsPendingTransferAndReplugComesBack) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::sim::gamepad

@@ -2,12 +2,14 @@
 
 #include "sim/cli/GamepadLauncherOptions.h"
 
+namespace kivrel::sim::gamepad {
+
 namespace {
 
 TEST(GamepadLauncherOptionsTest, ReadsTimesLogAndProgram) {
-    GamepadLauncherOptions options;
+    sim::cli::GamepadLauncherOptions options;
     std::string error;
-    ASSERT_TRUE(ParseGamepadLauncherArgs(
+    ASSERT_TRUE(sim::cli::ParseGamepadLauncherArgs(
         {"--unplug-at", "1.5", "--log", "out.jsonl", "--replug-at", "3", "--", "prog", "--unplug-at", "x"},
         options, error))
         << error;
@@ -35,18 +37,20 @@ TEST(GamepadLauncherOptionsTest, RefusesWhatItCannotUse) {
         {{"--unplug-at", "2", "--replug-at", "2", "--", "p"}, "--replug-at must come after --unplug-at"},
     };
     for (const auto& c : cases) {
-        GamepadLauncherOptions options;
+        sim::cli::GamepadLauncherOptions options;
         std::string error;
-        EXPECT_FALSE(ParseGamepadLauncherArgs(c.args, options, error)) << c.error;
+        EXPECT_FALSE(sim::cli::ParseGamepadLauncherArgs(c.args, options, error)) << c.error;
         EXPECT_EQ(error, c.error);
     }
 }
 
 TEST(GamepadLauncherOptionsTest, HelpNeedsNoProgram) {
-    GamepadLauncherOptions options;
+    sim::cli::GamepadLauncherOptions options;
     std::string error;
-    ASSERT_TRUE(ParseGamepadLauncherArgs({"--help"}, options, error));
+    ASSERT_TRUE(sim::cli::ParseGamepadLauncherArgs({"--help"}, options, error));
     EXPECT_TRUE(options.help);
 }
 
 }  // namespace
+
+}  // namespace kivrel::sim::gamepad

@@ -20,6 +20,10 @@
 
 extern char** environ;
 
+namespace kivrel::sim::gamepad {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 // Starts argv with LD_PRELOAD and UMOCKDEV_DIR removed from the environment; -1 on failure.
@@ -111,3 +115,5 @@ TEST(GamepadLauncherTest, ReportsAProgramThatCannotStart) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::sim::gamepad

@@ -14,18 +14,22 @@
 #include "tests/support/TestPortMap.h"
 #include "tests/support/WaitUntil.h"
 
+namespace kivrel::sim::gamepad {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 TEST(SerialPortBesideGamepadTest, PortOpensAndCarriesBytesUnderTheEmulator) {
-    ASSERT_TRUE(GamepadEmulator::IsPreloaded());
-    GamepadEmulator emulator;
+    ASSERT_TRUE(sim::serve::GamepadEmulator::IsPreloaded());
+    sim::serve::GamepadEmulator emulator;
     std::string error;
     ASSERT_TRUE(emulator.Start(error)) << error;
     TestPortMap map;
     PtyPair pty;
     map.Register(5, pty.SlavePath());
     TestOwnerWindow owner;
-    CRvkSerialPort port;
+    link::CRvkSerialPort port;
     port.SetOwner(&owner);
     std::vector<uint8_t> received;
     std::mutex mutex;
@@ -56,3 +60,5 @@ TEST(SerialPortBesideGamepadTest, PortOpensAndCarriesBytesUnderTheEmulator) {
 }
 
 }  // namespace
+
+}  // namespace kivrel::sim::gamepad

@@ -16,6 +16,10 @@
 #include "tests/support/TestFrames.h"
 #include "tests/support/TestPortMap.h"
 
+namespace kivrel::sim::serve {
+
+using namespace kivrel::tests::support;
+
 using namespace test_frames;
 using Clock = std::chrono::steady_clock;
 
@@ -43,20 +47,20 @@ std::vector<uint8_t> Exchange(const std::string& path, const std::vector<uint8_t
 
 std::string BaseFirmwareText(const SimulatedDevice& sim) {
     const std::vector<uint8_t> frame = Exchange(sim.SlavePath(), SealedBaseRequest(0, 0, 0x21), 54);
-    BaseReply reply;
-    if (frame.size() != 54 || !DecodeBaseReply(frame.data(), reply)) return "<no reply>";
-    return DecodeStatusPage1(reply.payload).firmwareVersion;
+    base::core::BaseReply reply;
+    if (frame.size() != 54 || !base::core::DecodeBaseReply(frame.data(), reply)) return "<no reply>";
+    return base::core::DecodeStatusPage1(reply.payload).firmwareVersion;
 }
 
 std::string RoverFirmwareText(const SimulatedDevice& sim) {
     const std::vector<uint8_t> frame = Exchange(sim.SlavePath(), SealedRoverRequest(0, 0x21), 15);
-    RoverReply reply;
-    if (frame.size() != 15 || !DecodeRoverReply(frame.data(), reply)) return "<no reply>";
-    return DecodeRoverStatus(reply.payload).firmwareVersion;
+    rover::core::RoverReply reply;
+    if (frame.size() != 15 || !rover::core::DecodeRoverReply(frame.data(), reply)) return "<no reply>";
+    return rover::core::DecodeRoverStatus(reply.payload).firmwareVersion;
 }
 
 std::string ImageWithVersion(uint8_t major, uint8_t minor) {
-    std::string image = RandomImage(3000, major);
+    std::string image = sim::cli::RandomImage(3000, major);
     const std::string block = std::string("KVLFWVER") + static_cast<char>(major) + static_cast<char>(minor);
     image.replace(0x200, block.size(), block);
     return image;
@@ -64,7 +68,7 @@ std::string ImageWithVersion(uint8_t major, uint8_t minor) {
 
 struct UpgradeCase {
     std::string name;
-    SimKind kind;
+    sim::devices::SimKind kind;
     bool slaveMcu;
     std::string image;
     std::string before;
@@ -76,26 +80,27 @@ class SimDeviceUpgrade : public testing::TestWithParam<UpgradeCase> {};
 }  // namespace
 
 TEST_P(SimDeviceUpgrade, Stm32flashWritesGoesAndTheVersionFollows) {
-    if (!Stm32flashInstalled()) GTEST_SKIP() << "stm32flash is not installed (scripts/setup.sh)";
+    if (!sim::cli::Stm32flashInstalled()) GTEST_SKIP() << "stm32flash is not installed (scripts/setup.sh)";
     const UpgradeCase& c = GetParam();
     TempDir dir;
     TestPortMap map;
-    SimOptions options;
+    sim::devices::SimOptions options;
     options.seed = 3;
     options.animated = false;
     SimulatedDevice sim(c.kind, options);
     std::string error;
     ASSERT_TRUE(sim.Start(error)) << error;
-    const auto firmwareText = c.kind == SimKind::Base ? BaseFirmwareText : RoverFirmwareText;
+    const auto firmwareText = c.kind == sim::devices::SimKind::Base ? BaseFirmwareText : RoverFirmwareText;
     EXPECT_EQ(firmwareText(sim), c.before);
 
     WriteFileBytes(dir / "image.bin", c.image);
     const std::string port = c.slaveMcu ? sim.SlaveMcuPath() : sim.SlavePath();
     std::string output;
-    EXPECT_EQ(RunStm32flash({"-w", (dir / "image.bin").string(), "-v", "-g", "0x0"}, port, output), 0)
+    EXPECT_EQ(sim::cli::RunStm32flash({"-w", (dir / "image.bin").string(), "-v", "-g", "0x0"}, port, output),
+              0)
         << output;
 
-    SimBootloader& bootloader = c.slaveMcu ? *sim.SlaveMcuBootloader() : sim.Bootloader();
+    sim::devices::SimBootloader& bootloader = c.slaveMcu ? *sim.SlaveMcuBootloader() : sim.Bootloader();
     const std::vector<uint8_t> flash = bootloader.Flash();
     EXPECT_TRUE(std::equal(c.image.begin(), c.image.end(), flash.begin(),
                            [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
@@ -104,11 +109,16 @@ TEST_P(SimDeviceUpgrade, Stm32flashWritesGoesAndTheVersionFollows) {
     EXPECT_EQ(firmwareText(sim), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mcus, SimDeviceUpgrade,
-    testing::Values(
-        UpgradeCase{"BaseMaster", SimKind::Base, false, ImageWithVersion(2, 5), "[1.3][2.0]", "[2.5][2.0]"},
-        UpgradeCase{"BaseSlave", SimKind::Base, true, ImageWithVersion(3, 1), "[1.3][2.0]", "[1.3][3.1]"},
-        UpgradeCase{"Rover", SimKind::Rover, false, ImageWithVersion(4, 2), "[2.3]", "[4.2]"},
-        UpgradeCase{"ImageWithoutVersion", SimKind::Rover, false, RandomImage(2000, 9), "[2.3]", "[2.3]"}),
-    [](const testing::TestParamInfo<UpgradeCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Mcus, SimDeviceUpgrade,
+                         testing::Values(UpgradeCase{"BaseMaster", sim::devices::SimKind::Base, false,
+                                                     ImageWithVersion(2, 5), "[1.3][2.0]", "[2.5][2.0]"},
+                                         UpgradeCase{"BaseSlave", sim::devices::SimKind::Base, true,
+                                                     ImageWithVersion(3, 1), "[1.3][2.0]", "[1.3][3.1]"},
+                                         UpgradeCase{"Rover", sim::devices::SimKind::Rover, false,
+                                                     ImageWithVersion(4, 2), "[2.3]", "[4.2]"},
+                                         UpgradeCase{"ImageWithoutVersion", sim::devices::SimKind::Rover,
+                                                     false, sim::cli::RandomImage(2000, 9), "[2.3]",
+                                                     "[2.3]"}),
+                         [](const testing::TestParamInfo<UpgradeCase>& param) { return param.param.name; });
+
+}  // namespace kivrel::sim::serve

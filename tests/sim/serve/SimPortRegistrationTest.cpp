@@ -11,10 +11,14 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
+namespace kivrel::sim::serve {
+
+using namespace kivrel::tests::support;
+
 namespace {
 
 std::string Key(const std::string& section, const std::string& key, const std::filesystem::path& file) {
-    return platform::GetPrivateProfileString(section, key, "<none>", file);
+    return platform::profile::GetPrivateProfileString(section, key, "<none>", file);
 }
 
 // The pid of a process that has ended.
@@ -71,7 +75,8 @@ TEST_F(SimPortRegistrationTest, TakesTheNextFreeNumberAndNeverATakenOne) {
     SimPortRegistration third(m_map);
     std::string error;
     ASSERT_TRUE(first.Register({0, "/dev/pts/1", "", "", "one"}, error)) << error;
-    platform::WritePrivateProfileString("COM021", "device", "/dev/ttyS5", m_map);  // 21 spelt another way
+    platform::profile::WritePrivateProfileString("COM021", "device", "/dev/ttyS5",
+                                                 m_map);  // 21 spelt another way
     ASSERT_TRUE(second.Register({0, "/dev/pts/2", "", "", "two"}, error)) << error;
     EXPECT_EQ(first.ComNumber(), 20);
     EXPECT_EQ(second.ComNumber(), 22);
@@ -83,7 +88,7 @@ TEST_F(SimPortRegistrationTest, TakesTheNextFreeNumberAndNeverATakenOne) {
 }
 
 TEST_F(SimPortRegistrationTest, ReclaimsTheEntryOfASimulatorThatNoLongerRuns) {
-    platform::WritePrivateProfileStrings(
+    platform::profile::WritePrivateProfileStrings(
         "COM20", {{"device", "/dev/pts/77"}, {"sim_pid", std::to_string(EndedPid())}}, m_map);
     SimPortRegistration registration(m_map);
     std::string error;
@@ -149,3 +154,5 @@ TEST_F(SimPortRegistrationTest, SimulatorsStartedTogetherGetDifferentNumbers) {
     }
     EXPECT_EQ(numbers, (std::set<int>{20, 21, 22, 23, 24, 25, 26, 27}));
 }
+
+}  // namespace kivrel::sim::serve

@@ -18,6 +18,10 @@
 #include "tests/support/TestPortMap.h"
 #include "tests/support/WaitUntil.h"
 
+namespace kivrel::sim::serve {
+
+using namespace kivrel::tests::support;
+
 using namespace std::chrono_literals;
 using namespace test_frames;
 
@@ -30,7 +34,7 @@ class ProgramLink {
 public:
     ProgramLink(uint8_t sync1, uint8_t sync2, size_t length) : m_sync(sync1, sync2, length, m_frames) {
         m_port.SetOwner(&m_owner);
-        m_port.SetReceiveCallback(&FrameSync::Receive, &m_sync);
+        m_port.SetReceiveCallback(&link::FrameSync::Receive, &m_sync);
     }
     static std::unique_ptr<ProgramLink> Base() { return std::make_unique<ProgramLink>(0x5A, 0xEC, 54); }
     static std::unique_ptr<ProgramLink> Rover() { return std::make_unique<ProgramLink>(0xF3, 0xC7, 15); }
@@ -41,37 +45,37 @@ public:
     std::optional<std::vector<uint8_t>> Exchange(const std::vector<uint8_t>& request,
                                                  std::chrono::milliseconds timeout = kWait) {
         m_port.WriteFrame(request.data(), request.size());
-        std::optional<PostedMessage> posted = m_frames.WaitMessage(timeout);
+        std::optional<platform::window::PostedMessage> posted = m_frames.WaitMessage(timeout);
         if (!posted) return std::nullopt;
         return std::move(posted->block);
     }
-    CRvkSerialPort& Port() { return m_port; }
+    link::CRvkSerialPort& Port() { return m_port; }
     TestOwnerWindow& Owner() { return m_owner; }
 
 private:
     TestOwnerWindow m_owner;
-    QueuedMessagePoster m_frames;
-    FrameSync m_sync;
-    CRvkSerialPort m_port;
+    platform::window::QueuedMessagePoster m_frames;
+    link::FrameSync m_sync;
+    link::CRvkSerialPort m_port;
 };
 
-SimOptions Quiet() {
-    SimOptions options;
+sim::devices::SimOptions Quiet() {
+    sim::devices::SimOptions options;
     options.seed = 5;
     options.animated = false;
     return options;
 }
 
 std::string MapKey(const SimulatedDevice& sim, const std::string& key) {
-    return platform::GetPrivateProfileString("COM" + std::to_string(sim.ComNumber()), key, "<none>",
-                                             sim.PortMapFile());
+    return platform::profile::GetPrivateProfileString("COM" + std::to_string(sim.ComNumber()), key, "<none>",
+                                                      sim.PortMapFile());
 }
 
 }  // namespace
 
 TEST(SimulatedDevice, BaseFrameRoundTripThroughTheSerialPort) {
     TestPortMap map;
-    SimulatedDevice sim(SimKind::Base, Quiet());
+    SimulatedDevice sim(sim::devices::SimKind::Base, Quiet());
     std::string error;
     ASSERT_TRUE(sim.Start(error)) << error;
     EXPECT_EQ(sim.PortMapFile(), map.Path());
@@ -85,26 +89,26 @@ TEST(SimulatedDevice, BaseFrameRoundTripThroughTheSerialPort) {
     const std::vector<uint8_t> request = SealedBaseRequest(0x00, 0x0000, 0x11);
     const auto reply = link->Exchange(request);
     ASSERT_TRUE(reply.has_value());
-    BaseReply decoded;
-    ASSERT_TRUE(DecodeBaseReply(reply->data(), decoded));
+    base::core::BaseReply decoded;
+    ASSERT_TRUE(base::core::DecodeBaseReply(reply->data(), decoded));
     EXPECT_EQ(decoded.result, 0x00);
     EXPECT_EQ(decoded.pageEcho, 0x11);
-    BaseParamSet set;
-    DecodeParamPage(0x11, decoded.payload, set);
+    base::core::BaseParamSet set;
+    base::core::DecodeParamPage(0x11, decoded.payload, set);
     EXPECT_EQ(set.m_combo_joystick_mode, 1) << "USA";
     EXPECT_EQ(set.m_edit_base_aux_com_baud, 115200);
     EXPECT_EQ(sim.Log().LastRequest(), request) << "the bytes on the wire";
 
     // A command and a status page in one request, then the status page alone.
-    SimBaseStatus status;
+    sim::devices::SimBaseStatus status;
     status.masterErrors = 0x03;
     status.slaveErrors = 0x02;
     sim.Base()->SetStatus(status);
     const auto calibrated = link->Exchange(SealedBaseRequest(0x03, 12000, 0x21));
     ASSERT_TRUE(calibrated.has_value());
-    ASSERT_TRUE(DecodeBaseReply(calibrated->data(), decoded));
+    ASSERT_TRUE(base::core::DecodeBaseReply(calibrated->data(), decoded));
     EXPECT_EQ(decoded.result, 0x03);
-    const BaseStatusPage1 page1 = DecodeStatusPage1(decoded.payload);
+    const base::core::BaseStatusPage1 page1 = base::core::DecodeStatusPage1(decoded.payload);
     EXPECT_EQ(page1.errorCode, "[0x03][0x02]");
     EXPECT_EQ(page1.batteryVoltage, "12.000");
     EXPECT_EQ(page1.firmwareVersion, "[1.3][2.0]");
@@ -112,7 +116,7 @@ TEST(SimulatedDevice, BaseFrameRoundTripThroughTheSerialPort) {
 
 TEST(SimulatedDevice, RoverFrameRoundTripThroughTheSerialPort) {
     TestPortMap map;
-    SimulatedDevice sim(SimKind::Rover, Quiet());
+    SimulatedDevice sim(sim::devices::SimKind::Rover, Quiet());
     ASSERT_TRUE(sim.Start());
     EXPECT_EQ(MapKey(sim, "vid"), "<none>") << "a rover registers without USB ids";
 
@@ -122,16 +126,16 @@ TEST(SimulatedDevice, RoverFrameRoundTripThroughTheSerialPort) {
         SealedRoverRequest(0x00, 0x01, {0x01, 0x02, 0x00, 0x00, 0x0A, 0x0A, 0x01, 0xA8, 0xC0});
     const auto ack = link->Exchange(upload);
     ASSERT_TRUE(ack.has_value());
-    RoverReply decoded;
-    ASSERT_TRUE(DecodeRoverReply(ack->data(), decoded));
+    rover::core::RoverReply decoded;
+    ASSERT_TRUE(rover::core::DecodeRoverReply(ack->data(), decoded));
     EXPECT_EQ(decoded.pageEcho, 0x01);
 
     const auto download = link->Exchange(SealedRoverRequest(0x02, 0x11));
     ASSERT_TRUE(download.has_value());
-    ASSERT_TRUE(DecodeRoverReply(download->data(), decoded));
+    ASSERT_TRUE(rover::core::DecodeRoverReply(download->data(), decoded));
     EXPECT_EQ(decoded.result, 0x02);
     EXPECT_EQ(decoded.pageEcho, 0x11);
-    const RoverParams params = DecodeRoverParams(decoded.payload);
+    const rover::core::RoverParams params = rover::core::DecodeRoverParams(decoded.payload);
     EXPECT_EQ(params.m_combo_radio_type, 1);
     EXPECT_EQ(params.m_self_ip_addr, 0x0A000002u);
     EXPECT_EQ(params.m_dest_ip_addr, 0xC0A8010Au);
@@ -141,8 +145,8 @@ TEST(SimulatedDevice, RoverFrameRoundTripThroughTheSerialPort) {
 TEST(SimulatedDevice, StopRemovesItsEntryAndKeepsTheRestOfTheMap) {
     TestPortMap map;
     map.Register(20, "/dev/ttyUSB0", "10c4", "ea60");
-    SimulatedDevice base(SimKind::Base, Quiet());
-    SimulatedDevice rover(SimKind::Rover, Quiet());
+    SimulatedDevice base(sim::devices::SimKind::Base, Quiet());
+    SimulatedDevice rover(sim::devices::SimKind::Rover, Quiet());
     ASSERT_TRUE(base.Start());
     ASSERT_TRUE(rover.Start());
     EXPECT_EQ(base.ComNumber(), 21);
@@ -151,16 +155,17 @@ TEST(SimulatedDevice, StopRemovesItsEntryAndKeepsTheRestOfTheMap) {
 
     base.Stop();
     EXPECT_FALSE(base.IsPlugged());
-    EXPECT_EQ(platform::GetPrivateProfileString("COM21", "device", "<none>", map.Path()), "<none>");
-    EXPECT_EQ(platform::GetPrivateProfileString("COM22", "device", "<none>", map.Path()), "<none>");
-    EXPECT_EQ(platform::GetPrivateProfileString("COM23", "device", "", map.Path()), rover.SlavePath());
-    EXPECT_EQ(platform::GetPrivateProfileString("COM20", "device", "", map.Path()), "/dev/ttyUSB0");
-    EXPECT_EQ(platform::GetPrivateProfileString("Ports", "Automatic", "", map.Path()), "0");
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("COM21", "device", "<none>", map.Path()), "<none>");
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("COM22", "device", "<none>", map.Path()), "<none>");
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("COM23", "device", "", map.Path()),
+              rover.SlavePath());
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("COM20", "device", "", map.Path()), "/dev/ttyUSB0");
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("Ports", "Automatic", "", map.Path()), "0");
 }
 
 TEST(SimulatedDevice, ProgramClosingAndReopeningItsPortIsNoHangUp) {
     TestPortMap map;
-    SimulatedDevice sim(SimKind::Rover, Quiet());
+    SimulatedDevice sim(sim::devices::SimKind::Rover, Quiet());
     ASSERT_TRUE(sim.Start());
     auto link = ProgramLink::Rover();
     for (int round = 0; round < 3; ++round) {
@@ -173,7 +178,7 @@ TEST(SimulatedDevice, ProgramClosingAndReopeningItsPortIsNoHangUp) {
 
 TEST(SimulatedDevice, UnplugMakesThePortVanishAndTheProgramsWriteFail) {
     TestPortMap map;
-    SimulatedDevice sim(SimKind::Base, Quiet());
+    SimulatedDevice sim(sim::devices::SimKind::Base, Quiet());
     ASSERT_TRUE(sim.Start());
     const int com = sim.ComNumber();
     auto link = ProgramLink::Base();
@@ -182,7 +187,8 @@ TEST(SimulatedDevice, UnplugMakesThePortVanishAndTheProgramsWriteFail) {
 
     sim.Unplug();
     EXPECT_FALSE(sim.IsPlugged());
-    EXPECT_EQ(platform::GetPrivateProfileString("COM" + std::to_string(com), "device", "<none>", map.Path()),
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("COM" + std::to_string(com), "device", "<none>",
+                                                         map.Path()),
               "<none>");
 
     EXPECT_FALSE(link->Exchange(SealedBaseRequest(0, 0, 0x22), 200ms).has_value());
@@ -194,16 +200,16 @@ TEST(SimulatedDevice, UnplugMakesThePortVanishAndTheProgramsWriteFail) {
 
 TEST(SimulatedDevice, UnplugsByItselfAfterTheGivenTime) {
     TestPortMap map;
-    SimOptions options = Quiet();
+    sim::devices::SimOptions options = Quiet();
     options.faults.unplugAfter = 150ms;
-    SimulatedDevice sim(SimKind::Rover, options);
+    SimulatedDevice sim(sim::devices::SimKind::Rover, options);
     ASSERT_TRUE(sim.Start());
     const std::string section = "COM" + std::to_string(sim.ComNumber());
     const int program = open(sim.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(program, 0);
     EXPECT_TRUE(sim.IsPlugged());
     ASSERT_TRUE(WaitUntil([&] { return !sim.IsPlugged(); }, kWait));
-    EXPECT_EQ(platform::GetPrivateProfileString(section, "device", "<none>", map.Path()), "<none>");
+    EXPECT_EQ(platform::profile::GetPrivateProfileString(section, "device", "<none>", map.Path()), "<none>");
     // A pulled cable: what the program still holds fails.
     const uint8_t byte = 0;
     EXPECT_EQ(write(program, &byte, 1), -1);
@@ -218,9 +224,9 @@ TEST(SimulatedDevice, UnplugsByItselfAfterTheGivenTime) {
 
 TEST(SimulatedDevice, SilentDeviceHearsButDoesNotAnswerUntilToldTo) {
     TestPortMap map;
-    SimOptions options = Quiet();
+    sim::devices::SimOptions options = Quiet();
     options.faults.silent = true;
-    SimulatedDevice sim(SimKind::Base, options);
+    SimulatedDevice sim(sim::devices::SimKind::Base, options);
     ASSERT_TRUE(sim.Start());
     auto link = ProgramLink::Base();
     ASSERT_TRUE(link->Open(sim.ComNumber()));
@@ -236,17 +242,17 @@ TEST(SimulatedDevice, SilentDeviceHearsButDoesNotAnswerUntilToldTo) {
 
 TEST(SimulatedDevice, RepliesBehindNoiseStillArriveWhole) {
     TestPortMap map;
-    SimOptions options = Quiet();
+    sim::devices::SimOptions options = Quiet();
     options.faults.noiseFraction = 1.0;
-    SimulatedDevice sim(SimKind::Rover, options);
+    SimulatedDevice sim(sim::devices::SimKind::Rover, options);
     ASSERT_TRUE(sim.Start());
     auto link = ProgramLink::Rover();
     ASSERT_TRUE(link->Open(sim.ComNumber()));
     for (int i = 0; i < 10; ++i) {
         const auto reply = link->Exchange(SealedRoverRequest(0, 0x21));
         ASSERT_TRUE(reply.has_value());
-        RoverReply decoded;
-        EXPECT_TRUE(DecodeRoverReply(reply->data(), decoded));
+        rover::core::RoverReply decoded;
+        EXPECT_TRUE(rover::core::DecodeRoverReply(reply->data(), decoded));
         EXPECT_EQ(decoded.pageEcho, 0x21);
     }
 }
@@ -254,12 +260,14 @@ TEST(SimulatedDevice, RepliesBehindNoiseStillArriveWhole) {
 TEST(SimulatedDevice, RefusesAComNumberThatIsTaken) {
     TestPortMap map;
     map.Register(25, "/dev/ttyUSB1");
-    SimOptions options = Quiet();
+    sim::devices::SimOptions options = Quiet();
     options.comNumber = 25;
-    SimulatedDevice sim(SimKind::Base, options);
+    SimulatedDevice sim(sim::devices::SimKind::Base, options);
     std::string error;
     EXPECT_FALSE(sim.Start(error));
     EXPECT_NE(error.find("COM25"), std::string::npos) << error;
     EXPECT_FALSE(sim.IsPlugged());
-    EXPECT_EQ(platform::GetPrivateProfileString("COM25", "device", "", map.Path()), "/dev/ttyUSB1");
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("COM25", "device", "", map.Path()), "/dev/ttyUSB1");
 }
+
+}  // namespace kivrel::sim::serve
