@@ -276,7 +276,8 @@ TEST_F(GamepadViewerEmulatedTest, ClosingTheWindowWhileViewingEndsEveryThread) {
     viewer->OnBnClickedGamepadView();
     emulator->QueueInputReport({0x01});
     ASSERT_TRUE(PumpUntil([&] { return reportsShown == 1; }));
-    ASSERT_TRUE(viewer->OutputRunning());
+    // The output thread starts on its own time; on a busy machine it may not have begun yet.
+    ASSERT_TRUE(PumpUntil([&] { return viewer->OutputRunning(); }));
 
     CloseViewer();
     backend.reset();
