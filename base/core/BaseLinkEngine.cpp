@@ -60,6 +60,9 @@ void BaseLinkEngine::OnWindowMessage(uint32_t message, std::vector<uint8_t> bloc
         case WM_GAMEPAD_DATA:
             m_gamepad.OnGamepadData(std::move(block));
             break;
+        case WM_GAMEPAD_GONE:
+            m_gamepad.OnGamepadGone();
+            break;
         case WM_DEVICECHANGE:
             if (const std::optional<DeviceNotice> notice = ReadDeviceNotice(block)) {
                 m_gamepad.OnDeviceChange(notice->event, notice->deviceType);

@@ -40,6 +40,8 @@ void GamepadViewerHarness::Deliver(const PostedMessage& message) {
     if (message.message == WM_GAMEPAD_DATA) {
         viewer->OnGamepadData(message.block);
         ++reportsShown;
+    } else if (message.message == WM_GAMEPAD_GONE) {
+        viewer->OnGamepadGone();
     } else if (message.message == WM_DEVICECHANGE) {
         const std::optional<DeviceNotice> notice = ReadDeviceNotice(message.block);
         ASSERT_TRUE(notice.has_value());
