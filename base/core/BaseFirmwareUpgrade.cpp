@@ -86,13 +86,14 @@ void BaseFirmwareUpgrade::StopUpgrade() {
 }
 
 void BaseFirmwareUpgrade::StartUpgrade() {
-    if (m_strUpgradeTarget == base_text::kUpgradeTargetMaster) {
+    m_strRunningTarget = m_strUpgradeTarget;
+    if (m_strRunningTarget == base_text::kUpgradeTargetMaster) {
         // The master's serial converter is the link's port: the library needs it to itself. The
         // slave has a port of its own, and its upgrade leaves the link alone.
         BackUpParams();
         m_link.DisconnectLink();
         m_view.ShowStatusText(platform::window::kColorBlack,
-                              m_strUpgradeTarget + base_text::kEnteringUpgradeSuffix);
+                              m_strRunningTarget + base_text::kEnteringUpgradeSuffix);
     }
     std::this_thread::sleep_for(kEnterUpgradeWait);
     if (m_view.ProgressPercent() != 0) m_view.SetProgressPercent(0);
@@ -118,14 +119,14 @@ void BaseFirmwareUpgrade::OnIapStatus(const std::vector<uint8_t>& record) {
     if (!status || m_bStopped) return;
     if (status->code == upgrade::iap::kStatusUpgrading) {
         m_view.ShowStatusText(platform::window::kColorBlack,
-                              m_strUpgradeTarget + base_text::kUpgradingSuffix);
+                              m_strRunningTarget + base_text::kUpgradingSuffix);
         // Repainted only on a change: the library reports the same percentage many times.
         if (status->percent != m_view.ProgressPercent()) m_view.SetProgressPercent(status->percent);
         return;
     }
     for (const EndReport& report : kEndReports) {
         if (report.code != status->code) continue;
-        m_view.ShowStatusText(report.color, m_strUpgradeTarget + report.suffix);
+        m_view.ShowStatusText(report.color, m_strRunningTarget + report.suffix);
         m_view.SetControlText(base_id::kStartUpgrade, base_text::kStartUpgrade);
         return;
     }

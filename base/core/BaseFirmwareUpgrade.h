@@ -41,7 +41,9 @@ private:
 
     configurator::core::IConfiguratorView& m_view;
     IBaseUpgradeLink& m_link;
-    std::string m_strUpgradeTarget;
+    std::string m_strUpgradeTarget;  // the MCU of the file opened last, for the next start
+    // The MCU of the upgrade started last: its reports name it, whatever file was opened since.
+    std::string m_strRunningTarget;
     std::string m_strFirmwarePath;
     std::string m_strUpgradeVid;  // the USB ids of the file's MCU; empty for another kind of file
     std::string m_strUpgradePid;

@@ -63,6 +63,9 @@ void BaseLinkEngine::OnWindowMessage(uint32_t message, std::vector<uint8_t> bloc
         case platform::window::WM_GAMEPAD_DATA:
             m_gamepad.OnGamepadData(std::move(block));
             break;
+        case platform::window::WM_GAMEPAD_GONE:
+            m_gamepad.OnGamepadGone();
+            break;
         case platform::window::WM_DEVICECHANGE:
             if (const std::optional<platform::window::DeviceNotice> notice =
                     platform::window::ReadDeviceNotice(block)) {

@@ -27,10 +27,12 @@ CRvkLibUsb::~CRvkLibUsb() {
     if (m_ctxDevice != nullptr) m_backend.Exit(m_ctxDevice);
 }
 
-void CRvkLibUsb::Configure(uint16_t vid, uint16_t pid, DataCallback callback, void* context) {
+void CRvkLibUsb::Configure(uint16_t vid, uint16_t pid, DataCallback onData, GoneCallback onGone,
+                           void* context) {
     m_nVid = vid;
     m_nPid = pid;
-    m_pfnData = callback;
+    m_pfnData = onData;
+    m_pfnGone = onGone;
     m_pContext = context;
 }
 
@@ -67,6 +69,7 @@ bool CRvkLibUsb::CloseDevice() {
     while (m_nReaderStop.load() == kReaderStopAsked) std::this_thread::sleep_for(kReaderPause);
     m_pUsbThread.join();
     ReleaseDevice();
+    m_bDeviceGone = false;  // the loss belonged to the handle just closed
     return true;
 }
 
@@ -119,6 +122,12 @@ void CRvkLibUsb::UsbReaderThread() {
             if (transferred > 0 && m_pfnData != nullptr)
                 m_pfnData(m_pContext, m_inBuffer.data(), transferred);
         } else if (result != platform::usb::UsbResult::Timeout) {
+            // The owner hears of a gone device from here, not only from removal notices: a notice
+            // handled late, or one that finds a twin with the same ids, cannot tell that this
+            // handle is dead.
+            if (result == platform::usb::UsbResult::NoDevice && !m_bDeviceGone.exchange(true) &&
+                m_pfnGone != nullptr)
+                m_pfnGone(m_pContext);
             // A time-out has waited already; any other failure returns at once (an unplugged
             // gamepad, a stalled endpoint) and would spin without this pause.
             std::this_thread::sleep_for(kReaderPause);

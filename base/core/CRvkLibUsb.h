@@ -11,7 +11,8 @@
 namespace kivrel::base::core {
 
 // The remote controller's USB gamepad interface: opens the device by its ids, reads its input
-// reports on a reader thread and hands each to the data callback, and writes output reports.
+// reports on a reader thread and hands each to the data callback (and tells the gone callback
+// when the device has gone), and writes output reports.
 //
 // The device is opened once and its interface claimed once: Linux lets only one open file claim
 // an interface, so the reader and the output thread share the one handle (libusb transfers on one
@@ -21,6 +22,8 @@ class CRvkLibUsb {
 public:
     /// Reader thread: one input report of count bytes, valid only during the call.
     using DataCallback = void (*)(void* context, const uint8_t* bytes, int32_t count);
+    /// Reader thread: the open device has gone; once per open.
+    using GoneCallback = void (*)(void* context);
 
     static constexpr int kInBufferSize = 1024;
     static constexpr std::chrono::milliseconds kTransferTimeout{100};
@@ -34,8 +37,8 @@ public:
     CRvkLibUsb(const CRvkLibUsb&) = delete;
     CRvkLibUsb& operator=(const CRvkLibUsb&) = delete;
 
-    /// Window thread, before the first OpenDevice: the device's ids and the data callback.
-    void Configure(uint16_t vid, uint16_t pid, DataCallback callback, void* context);
+    /// Window thread, before the first OpenDevice: the device's ids and the callbacks.
+    void Configure(uint16_t vid, uint16_t pid, DataCallback onData, GoneCallback onGone, void* context);
 
     /// Window thread: (re)opens the device, claims interface 0 and starts the reader. True when
     /// all of that succeeded; on false nothing stays open.
@@ -52,6 +55,9 @@ public:
 
     /// Any thread: the device is open and the reader runs.
     bool IsRunning() const { return m_bRunning.load(); }
+    /// Any thread: the reader found the open device gone (its handle never works again); false
+    /// while nothing is open.
+    bool IsDeviceGone() const { return m_bDeviceGone.load(); }
     uint16_t Vid() const { return m_nVid; }
     uint16_t Pid() const { return m_nPid; }
 
@@ -70,7 +76,10 @@ private:
     const uint8_t m_nEpOut = 0x01;
     void* m_pContext = nullptr;
     DataCallback m_pfnData = nullptr;
+    GoneCallback m_pfnGone = nullptr;
     std::atomic<bool> m_bRunning{false};
+    // Set by the reader when a transfer says the device has gone; cleared when the device is closed.
+    std::atomic<bool> m_bDeviceGone{false};
 
     platform::usb::UsbContext* m_ctxEnum = nullptr;
     platform::usb::UsbContext* m_ctxDevice = nullptr;

@@ -30,7 +30,7 @@ GamepadViewer::~GamepadViewer() { Stop(); }
 
 void GamepadViewer::Start(const BaseSettings& settings) {
     m_usb.Configure(UsbIdNumber(settings.m_strUserVid), UsbIdNumber(settings.m_strUserPid),
-                    &GamepadDataCallback, this);
+                    &GamepadDataCallback, &GamepadGoneCallback, this);
     // Every notice reaches the window thread as WM_DEVICECHANGE, where OnDeviceChange decides.
     m_bNoticesStarted = m_backend.StartDeviceNotices([this](platform::usb::UsbDeviceEvent event) {
         const uint32_t code = event == platform::usb::UsbDeviceEvent::Arrived
@@ -68,6 +68,10 @@ void GamepadViewer::GamepadDataCallback(void* context, const uint8_t* bytes, int
                                  std::vector<uint8_t>(bytes, bytes + count));
 }
 
+void GamepadViewer::GamepadGoneCallback(void* context) {
+    static_cast<GamepadViewer*>(context)->m_poster.PostMessage(platform::window::WM_GAMEPAD_GONE, {});
+}
+
 void GamepadViewer::OnGamepadData(std::vector<uint8_t> block) {
     // A report read just before the viewer was closed is dropped.
     if (!m_usb.IsRunning()) return;
@@ -76,29 +80,48 @@ void GamepadViewer::OnGamepadData(std::vector<uint8_t> block) {
 
 void GamepadViewer::OnBnClickedGamepadView() {
     if (!m_usb.m_bViewerOn) {
-        if (m_usb.OpenDevice()) {
-            m_usb.m_bViewerOn = true;
-            m_view.SetControlText(base_id::kGamepadData, base_text::kNoGamepadData);
-            m_view.ShowStatusText(platform::window::kColorBlack, base_text::kGamepadOpened);
-            m_view.SetControlText(base_id::kGamepadView, base_text::kStopViewGamepad);
-        } else {
-            m_view.ShowStatusText(platform::window::kColorRed, base_text::kGamepadOpenFailed);
-        }
+        if (OpenAndShow()) m_usb.m_bViewerOn = true;
         return;
     }
+    // A loss seen before the viewer went off must not reopen the next open device.
     m_usb.m_bViewerOn = false;
+    m_bGamepadLost = false;
     m_usb.CloseDevice();
     m_view.SetControlText(base_id::kGamepadData, "");
     m_view.SetControlText(base_id::kGamepadView, base_text::kViewGamepad);
 }
 
+bool GamepadViewer::OpenAndShow() {
+    if (!m_usb.OpenDevice()) {
+        m_view.ShowStatusText(platform::window::kColorRed, base_text::kGamepadOpenFailed);
+        return false;
+    }
+    m_view.SetControlText(base_id::kGamepadData, base_text::kNoGamepadData);
+    m_view.ShowStatusText(platform::window::kColorBlack, base_text::kGamepadOpened);
+    m_view.SetControlText(base_id::kGamepadView, base_text::kStopViewGamepad);
+    return true;
+}
+
+void GamepadViewer::Reopen() {
+    // A failed reopen (the interface held by another program) keeps the gamepad lost, so the
+    // next arrival tries again, and takes the last report away: nothing is read any more.
+    m_bGamepadLost = !OpenAndShow();
+    if (m_bGamepadLost) m_view.SetControlText(base_id::kGamepadData, "");
+}
+
+void GamepadViewer::OnGamepadGone() {
+    // Switched off, or reopened since the reader posted this.
+    if (!m_usb.m_bViewerOn || !m_usb.IsDeviceGone()) return;
+    // The removal notice may have found a gamepad with the ids (back already, or a twin): this
+    // handle is dead all the same.
+    m_bGamepadLost = true;
+    if (m_usb.IsDevicePresent()) Reopen();
+}
+
 bool GamepadViewer::OnDeviceChange(uint32_t event, uint32_t deviceType) {
     if (!m_usb.m_bViewerOn || deviceType != platform::window::DBT_DEVTYP_DEVICEINTERFACE) return true;
     if (event == platform::window::DBT_DEVICEARRIVAL) {
-        if (m_bGamepadLost && m_usb.IsDevicePresent()) {
-            m_bGamepadLost = false;
-            m_usb.OpenDevice();
-        }
+        if (m_bGamepadLost && m_usb.IsDevicePresent()) Reopen();
     } else if (event == platform::window::DBT_DEVICEREMOVECOMPLETE) {
         if (!m_usb.IsDevicePresent()) m_bGamepadLost = true;
     }

@@ -15,14 +15,14 @@ namespace kivrel::base::core {
 enum class GamepadViewerState {
     ViewerOff,      // caption "查看游戏手柄数据", device closed
     ViewerOn,       // caption "取消查看游戏手柄数据", device open
-    ViewerWaiting,  // caption "取消查看游戏手柄数据", a reopen on the device's return failed
+    ViewerWaiting,  // caption "取消查看游戏手柄数据", a reopen failed; the next arrival tries again
 };
 
 // The gamepad viewer of the base window: button 1003 opens the remote controller's USB gamepad
 // interface and label 1172 shows each input report as hexadecimal bytes; while the device is open
 // an output report goes to it every 20 ms. A gamepad that leaves while the viewer is on is reopened
-// when it comes back. Reaches the window only through IBaseView; the reader's reports and the
-// device notices come to the window thread as posted messages.
+// when it comes back. Reaches the window only through IBaseView; the reader's reports, its word
+// that the device has gone, and the device notices come to the window thread as posted messages.
 class GamepadViewer {
 public:
     static constexpr int kOutputReportLength = 32;
@@ -46,11 +46,15 @@ public:
     void OnBnClickedGamepadView();
     /// Window thread: WM_GAMEPAD_DATA, one input report.
     void OnGamepadData(std::vector<uint8_t> block);
+    /// Window thread: WM_GAMEPAD_GONE, the reader's handle has met a device that has gone.
+    void OnGamepadGone();
     /// Window thread: WM_DEVICECHANGE; always true.
     bool OnDeviceChange(uint32_t event, uint32_t deviceType);
 
     /// Reader thread: the data callback; posts the report to the window thread.
     static void GamepadDataCallback(void* context, const uint8_t* bytes, int32_t count);
+    /// Reader thread: the device has gone; posts WM_GAMEPAD_GONE to the window thread.
+    static void GamepadGoneCallback(void* context);
 
     /// Window thread.
     GamepadViewerState State() const;
@@ -60,6 +64,9 @@ public:
 
 private:
     void GamepadOutputTick();
+    /// Opens the device and shows the result as the button does; true when it opened.
+    bool OpenAndShow();
+    void Reopen();
 
     IBaseView& m_view;
     platform::window::IOwnerWindow& m_owner;

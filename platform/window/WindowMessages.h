@@ -9,6 +9,8 @@ inline constexpr uint32_t WM_USER = 0x0400;
 inline constexpr uint32_t WM_LINK_FRAME = WM_USER + 1;
 /// One gamepad input report as read, from the gamepad reader thread.
 inline constexpr uint32_t WM_GAMEPAD_DATA = WM_USER + 2;
+/// The gamepad reader found its device gone (empty block), from the gamepad reader thread.
+inline constexpr uint32_t WM_GAMEPAD_GONE = WM_USER + 3;
 /// A USB device arrived or left: block holds the event code and the device type (DeviceNotice.h).
 inline constexpr uint32_t WM_DEVICECHANGE = 0x0219;
 /// A status record of the upgrade library: code at byte 0, percentage at byte 24.

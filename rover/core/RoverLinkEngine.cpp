@@ -216,23 +216,22 @@ void RoverLinkEngine::OnBnClickedConnect() {
         }
         return;
     }
+    DisconnectLink();
+    m_view.ShowStatusText(platform::window::kColorBlack, "");
+}
+
+void RoverLinkEngine::DisconnectLink() {
     m_link.Close();
     m_bParamsDownloaded = false;
     m_nCommand = ROVER_CMD_NONE;
+    // Status replies still queued from the closed port echo 0x21: asking for 0x11 drops them, so
+    // they cannot refill the version boxes of a device that is no longer connected.
     m_nPage = ROVER_PAGE_READ_PARAMS;
     m_view.EnableCommandCtrls(false);
-    m_view.ShowStatusText(platform::window::kColorBlack, "");
     m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
 }
 
-void RoverLinkEngine::CloseLinkForUpgrade() {
-    // Unlike a disconnect, the page asked for stays: a reconnect after the upgrade starts from it.
-    m_link.Close();
-    m_bParamsDownloaded = false;
-    m_nCommand = ROVER_CMD_NONE;
-    m_view.EnableCommandCtrls(false);
-    m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
-}
+void RoverLinkEngine::CloseLinkForUpgrade() { DisconnectLink(); }
 
 std::optional<RoverParams> RoverLinkEngine::DownloadedParams() const {
     if (!m_bParamsDownloaded) return std::nullopt;

@@ -80,6 +80,9 @@ private:
     void HandlePageEcho(const RoverReply& reply);
 
     void OnBnClickedConnect();
+    /// The disconnect steps without a status text: close the port, drop the pending command, ask
+    /// for the parameter page, disable the parameter group, caption "连接设备".
+    void DisconnectLink();
     void OnBnClickedResetParams();
     void OnBnClickedResetVideo();
     void OnBnClickedOpenParamFile();

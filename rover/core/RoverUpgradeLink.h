@@ -10,8 +10,9 @@ namespace kivrel::rover::core {
 class IRoverUpgradeLink {
 public:
     virtual ~IRoverUpgradeLink() = default;
-    /// Hands the port over to the upgrade: close it, drop the pending command (the page asked for
-    /// stays), disable the parameter group, caption "连接设备". No status text.
+    /// Hands the port over to the upgrade with the disconnect steps, without a status text: close
+    /// it, drop the pending command, ask for page 0x11 again (so status replies still queued from
+    /// the port are ignored), disable the parameter group, caption "连接设备".
     virtual void CloseLinkForUpgrade() = 0;
     /// The COM number of the selected port (COM_NUM).
     virtual int32_t ComNumber() const = 0;

@@ -75,13 +75,17 @@ std::vector<uint8_t> GamepadUsbDevice::Descriptors(uint16_t vid, uint16_t pid) {
     };
 }
 
+std::string GamepadUsbDevice::SysPath(int port) {
+    return "/devices/pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(port + 1);
+}
+
 std::string GamepadUsbDevice::DevNode(int devnum) {
     char node[32];
     std::snprintf(node, sizeof node, "/dev/bus/usb/001/%03d", devnum);
     return node;
 }
 
-std::string GamepadUsbDevice::UdevRecord(uint16_t vid, uint16_t pid, int devnum) {
+std::string GamepadUsbDevice::UdevRecord(uint16_t vid, uint16_t pid, int port, int devnum) {
     std::string hex;
     char byte[4];
     for (uint8_t b : Descriptors(vid, pid)) {
@@ -95,7 +99,8 @@ std::string GamepadUsbDevice::UdevRecord(uint16_t vid, uint16_t pid, int devnum)
                   "E: PRODUCT=%x/%x/100\nE: BUSNUM=001\nE: DEVNUM=%03d\n"
                   "A: busnum=1\nA: devnum=%d\nA: speed=12\nA: dev=189:%d\n"
                   "A: idVendor=%04x\nA: idProduct=%04x\nA: bConfigurationValue=1\nA: bNumConfigurations=1\n",
-                  kSysPath, node.c_str() + 5, node.c_str(), vid, pid, devnum, devnum, devnum - 1, vid, pid);
+                  SysPath(port).c_str(), node.c_str() + 5, node.c_str(), vid, pid, devnum, devnum, devnum - 1,
+                  vid, pid);
     return std::string(text) + "H: descriptors=" + hex + "\n";
 }
 

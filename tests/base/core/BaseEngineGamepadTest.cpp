@@ -6,8 +6,11 @@
 #include "base/core/GamepadViewer.h"
 #include "configurator/core/WindowCloseKind.h"
 #include "tests/base/core/BaseEngineFixture.h"
+#include "tests/support/WaitUntil.h"
 
 namespace kivrel::base::core {
+
+using namespace kivrel::tests::support;
 
 // The gamepad viewer as the engine routes it: button 1003, the posted reports and device notices,
 // and the window's close sequence.
@@ -41,6 +44,19 @@ TEST_F(GamepadEngineTest, ReportsAndDeviceNoticesArriveAsWindowMessages) {
     ASSERT_TRUE(owner.PumpUntil([&] { return !engine->Gamepad().GamepadLost(); }));
     EXPECT_EQ(engine->Gamepad().State(), GamepadViewerState::ViewerOn);
     EXPECT_EQ(usb.Opens(), 2);
+}
+
+TEST_F(GamepadEngineTest, GamepadBackBeforeTheWindowHandlesItsRemovalIsReopened) {
+    engine->OnButtonClicked(1003);
+    usb.Unplug();
+    const int transfers = usb.InTransfers();
+    // A transfer begun while the gamepad is away meets it gone; then it is back.
+    ASSERT_TRUE(WaitUntil([&] { return usb.InTransfers() > transfers; }));
+    usb.Replug();
+
+    ASSERT_TRUE(owner.PumpUntil([&] { return usb.Opens() == 2; }));
+    EXPECT_EQ(engine->Gamepad().State(), GamepadViewerState::ViewerOn);
+    EXPECT_EQ(usb.OpenHandles(), 1);
 }
 
 TEST_F(GamepadEngineTest, SerialConvertersComingAndGoingChangeNothingInTheLink) {

@@ -120,7 +120,8 @@ TEST_F(BaseUpgradeTest, EndReportsShowTheirTextAndTurnTheButtonBack) {
     OpenFirmware("fw.bgsf");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        view.controlTexts[1032] = "停止升级";
+        ClickUpgrade();
+        ASSERT_EQ(view.ControlText(1032), "停止升级");
         Report(c.code);
         EXPECT_EQ(view.LastStatus(), c.status);
         EXPECT_EQ(view.ControlText(1032), "开始升级");
@@ -142,7 +143,7 @@ TEST_F(BaseUpgradeTest, OtherCodesAndShortRecordsChangeNothing) {
 
 TEST_F(BaseUpgradeTest, ProgressRepaintsOnlyOnAChangedValue) {
     OpenFirmware("fw.bmcf");
-    view.controlTexts[1032] = "停止升级";
+    ClickUpgrade();
     const size_t shown = view.statusTexts.size();
     for (int32_t percent : {0, 0, 5, 5, 50, 100}) Report(11, percent);
     EXPECT_EQ(view.progressRepaints, (std::vector<int32_t>{5, 50, 100}));
@@ -167,6 +168,22 @@ TEST_F(BaseUpgradeTest, ReportsStillQueuedAtAStopAreDroppedUntilTheNextStart) {
     Report(11, 40);
     EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "遥控器从机: 正在升级..."}));
     EXPECT_EQ(view.progressPercent, 40);
+}
+
+TEST_F(BaseUpgradeTest, ReportsNameTheMcuWhoseUpgradeRuns) {
+    OpenFirmware("master.bgsf");
+    ClickUpgrade();
+    OpenFirmware("slave.bmcf");  // picked for the next start while the master's upgrade runs
+    ASSERT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "遥控器从机: 固件已打开"}));
+
+    Report(11, 30);
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "遥控器主控: 正在升级..."}));
+    Report(27);
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "遥控器主控: 升级成功!"}));
+
+    ClickUpgrade();
+    Report(32);
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kRed, "遥控器从机: 升级步骤错误!"}));
 }
 
 TEST_F(BaseUpgradeTest, MasterUpgradeDisconnectsTheLinkAndKeepsTheDownloadedSet) {

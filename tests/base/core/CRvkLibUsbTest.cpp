@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -25,17 +26,21 @@ struct ReceivedReports {
         std::lock_guard lock(self->mutex);
         self->reports.emplace_back(bytes, bytes + count);
     }
+    static void Gone(void* context) { ++static_cast<ReceivedReports*>(context)->gone; }
     std::vector<std::vector<uint8_t>> Take() {
         std::lock_guard lock(mutex);
         return reports;
     }
     std::mutex mutex;
     std::vector<std::vector<uint8_t>> reports;
+    std::atomic<int> gone{0};
 };
 
 class CRvkLibUsbTest : public ::testing::Test {
 protected:
-    void Configure(CRvkLibUsb& usb) { usb.Configure(0xCEEA, 0x3B5D, &ReceivedReports::Callback, &received); }
+    void Configure(CRvkLibUsb& usb) {
+        usb.Configure(0xCEEA, 0x3B5D, &ReceivedReports::Callback, &ReceivedReports::Gone, &received);
+    }
 
     FakeUsbBackend backend;
     ReceivedReports received;
@@ -131,10 +136,11 @@ TEST_F(CRvkLibUsbTest, CloseWaitsForTheReaderBeforeReleasingTheHandle) {
     EXPECT_FALSE(backend.TransferOnClosedHandle());
 }
 
-TEST_F(CRvkLibUsbTest, ReaderPausesWhileTheDeviceIsGone) {
+TEST_F(CRvkLibUsbTest, ReaderPausesAndReportsTheLossOnceWhileTheDeviceIsGone) {
     CRvkLibUsb usb(backend);
     Configure(usb);
     ASSERT_TRUE(usb.OpenDevice());
+    EXPECT_FALSE(usb.IsDeviceGone());
     backend.Unplug();
     const int before = backend.InTransfers();
     std::this_thread::sleep_for(200ms);
@@ -144,6 +150,15 @@ TEST_F(CRvkLibUsbTest, ReaderPausesWhileTheDeviceIsGone) {
     EXPECT_GT(failed, 2);
     EXPECT_LT(failed, 60);
     EXPECT_TRUE(usb.IsRunning());
+    EXPECT_TRUE(usb.IsDeviceGone());
+    EXPECT_EQ(received.gone.load(), 1);
+
+    // A new open starts with a live handle, and a second loss is told again.
+    backend.Replug();
+    ASSERT_TRUE(usb.OpenDevice());
+    EXPECT_FALSE(usb.IsDeviceGone());
+    backend.Unplug();
+    EXPECT_TRUE(WaitUntil([&] { return received.gone.load() == 2; }));
     EXPECT_TRUE(usb.CloseDevice());
     EXPECT_EQ(backend.OpenHandles(), 0);
 }

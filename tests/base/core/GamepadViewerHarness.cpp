@@ -44,6 +44,8 @@ void GamepadViewerHarness::Deliver(const platform::window::PostedMessage& messag
     if (message.message == platform::window::WM_GAMEPAD_DATA) {
         viewer->OnGamepadData(message.block);
         ++reportsShown;
+    } else if (message.message == platform::window::WM_GAMEPAD_GONE) {
+        viewer->OnGamepadGone();
     } else if (message.message == platform::window::WM_DEVICECHANGE) {
         const std::optional<platform::window::DeviceNotice> notice =
             platform::window::ReadDeviceNotice(message.block);

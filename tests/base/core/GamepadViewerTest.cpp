@@ -194,25 +194,53 @@ TEST_F(GamepadViewerTest, UnplugAndReplugWhileOffDoesNothing) {
     EXPECT_EQ(Caption(), kViewCaption);
 }
 
-TEST_F(GamepadViewerTest, FailedReopenWaitsUntilALaterReturn) {
+TEST_F(GamepadViewerTest, FailedReopenShowsTheFailureAndALaterArrivalRetries) {
     StartViewer();
     viewer->OnBnClickedGamepadView();
+    backend.QueueInputReport({0x31});
+    ASSERT_TRUE(PumpUntil([&] { return Label() == "31 "; }));
     backend.Unplug();
     ASSERT_TRUE(PumpUntil([&] { return viewer->GamepadLost(); }));
     backend.claimResult = platform::usb::UsbResult::Busy;  // another program took the interface meanwhile
     backend.Replug();
-    ASSERT_TRUE(PumpUntil([&] { return !viewer->GamepadLost(); }));
+    ASSERT_TRUE(PumpUntil([&] { return backend.Opens() == 2; }));
 
+    // As the open command shows a failure; the viewer stays on, waiting, with nothing stale shown.
     EXPECT_EQ(viewer->State(), GamepadViewerState::ViewerWaiting);
+    EXPECT_EQ(view.LastStatus(),
+              (configurator::core::StatusText{platform::window::kColorRed,
+                                              "游戏手柄设备打开失败!请确认遥控器已开启并已连接USB。"}));
+    EXPECT_EQ(Label(), "");
     EXPECT_EQ(Caption(), kStopCaption);
     EXPECT_EQ(backend.OpenHandles(), 0);
 
+    // The other program lets go; the next arrival of any device tries again.
     backend.claimResult = platform::usb::UsbResult::Ok;
+    backend.NotifyOtherDevice(platform::usb::UsbDeviceEvent::Arrived);
+    ASSERT_TRUE(PumpUntil([&] { return viewer->State() == GamepadViewerState::ViewerOn; }));
+    EXPECT_EQ(view.LastStatus(),
+              (configurator::core::StatusText{platform::window::kColorBlack, "游戏手柄设备打开成功"}));
+    EXPECT_EQ(Label(), kWaitingText);
+    EXPECT_EQ(Caption(), kStopCaption);
+    EXPECT_EQ(backend.OpenHandles(), 1);
+    EXPECT_FALSE(viewer->GamepadLost());
+}
+
+TEST_F(GamepadViewerTest, SwitchingOffForgetsAGamepadLostMeanwhile) {
+    StartViewer();
+    viewer->OnBnClickedGamepadView();
     backend.Unplug();
     ASSERT_TRUE(PumpUntil([&] { return viewer->GamepadLost(); }));
+    viewer->OnBnClickedGamepadView();
     backend.Replug();
-    ASSERT_TRUE(PumpUntil([&] { return viewer->State() == GamepadViewerState::ViewerOn; }));
-    EXPECT_EQ(backend.OpenHandles(), 1);
+    viewer->OnBnClickedGamepadView();
+    ASSERT_EQ(backend.Opens(), 2);
+
+    // Another device arrives: the open gamepad is not reopened under the user.
+    backend.NotifyOtherDevice(platform::usb::UsbDeviceEvent::Arrived);
+    PumpFor(50ms);
+    EXPECT_EQ(backend.Opens(), 2);
+    EXPECT_FALSE(viewer->GamepadLost());
 }
 
 TEST_F(GamepadViewerTest, ButtonInWaitingStateSwitchesTheViewerOff) {

@@ -40,6 +40,7 @@ struct BaseProgram {
     static constexpr const char* kNameFilter = "Firmware File(*.bgsf *.bmcf)";
     static QStringList Patterns() { return {"*.bgsf", "*.bmcf"}; }
     static constexpr const char* kFile = "remote.bgsf";
+    static constexpr upgrade::FirmwareTarget kTarget = upgrade::FirmwareTarget::Master;
     static constexpr const char* kOpened = "遥控器主控: 固件已打开";
     static constexpr const char* kUpgrading = "遥控器主控: 正在升级...";
     static ConfiguratorWindow<Window, Engine> Open(const std::filesystem::path& iniPath,
@@ -54,6 +55,7 @@ struct RoverProgram {
     static constexpr const char* kNameFilter = "Firmware File(*.sgcf)";
     static QStringList Patterns() { return {"*.sgcf"}; }
     static constexpr const char* kFile = "air.sgcf";
+    static constexpr upgrade::FirmwareTarget kTarget = upgrade::FirmwareTarget::Rover;
     static constexpr const char* kOpened = "天空端固件已打开.";
     static constexpr const char* kUpgrading = "正在升级...";
     static ConfiguratorWindow<Window, Engine> Open(const std::filesystem::path& iniPath, FakeUsbBackend&) {
@@ -81,6 +83,14 @@ void Settle() {
     while (clock.elapsed() < 100) QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// COM7, with the master's USB ids, whose MCU never answers the bootloader sync: an upgrade
+// started on it reports 0 % and then nothing more while a test runs.
+struct SilentMcuPort {
+    SilentMcuPort() { portMap.Register(7, mcu.SlavePath(), "0403", "6015"); }
+    TestPortMap portMap;
+    PtyPair mcu;
+};
+
 template <class Program>
 class UpgradeWindowTest : public ::testing::Test {
 protected:
@@ -88,6 +98,8 @@ protected:
         for (const char* name : {"remote.bgsf", "slave.bmcf", "air.sgcf", "notes.txt"}) {
             std::ofstream(folder / name) << "firmware";
         }
+        WriteSampleFirmware(folder / Program::kFile,
+                            Program::kTarget);  // the one the tests pick
     }
 
     /// Clicks 1031 and picks the program's file in the real dialog, checking its filter on the way.
@@ -110,7 +122,7 @@ protected:
 
     TempDir folder;
     TestDataHome dataHome;
-    TestPortMap portMap;
+    SilentMcuPort port;  // before the window: the rover's port box is filled as the window starts
     FakeUsbBackend usb;
     ConfiguratorWindow<typename Program::Window, typename Program::Engine> program =
         Program::Open(folder / "Setting.ini", usb);
@@ -129,9 +141,13 @@ TYPED_TEST(UpgradeWindowTest, FirmwareDialogOffersOnlyTheProgramsKindAndEnablesS
 
 TYPED_TEST(UpgradeWindowTest, ProgressBarRepaintsOnlyForANewPercentage) {
     auto& window = this->Window();
-    this->OpenFirmwareThroughTheDialog();  // the base texts carry the target's name
+    this->OpenFirmwareThroughTheDialog();
     window.show();
     ASSERT_TRUE(WaitFor([&] { return window.isVisible(); }));
+    // The base texts name the MCU of the running upgrade: start one, and take the library's own
+    // 0 % report before counting.
+    window.template ControlAs<QPushButton>(1032)->click();
+    ASSERT_TRUE(WaitFor([&] { return window.ControlText(1173) == TypeParam::kUpgrading; }));
     Settle();
     CProgressBar& bar = window.ProgressBar();
     PaintCounter counter(bar);
@@ -152,9 +168,7 @@ TYPED_TEST(UpgradeWindowTest, ProgressBarRepaintsOnlyForANewPercentage) {
 TEST(UpgradeWindowCloseTest, ClosingDuringAnUpgradeEndsPromptly) {
     TempDir folder;
     TestDataHome dataHome;
-    TestPortMap portMap;
-    PtyPair silentMcu;  // never answers the bootloader sync
-    portMap.Register(7, silentMcu.SlavePath(), "0403", "6015");
+    SilentMcuPort port;
     WriteSampleFirmware(folder / "remote.bgsf", upgrade::FirmwareTarget::Master);
     FakeUsbBackend usb;
 
@@ -174,7 +188,7 @@ TEST(UpgradeWindowCloseTest, ClosingDuringAnUpgradeEndsPromptly) {
         window.ControlAs<QPushButton>(1032)->click();
         ASSERT_EQ(window.ControlText(1032), "停止升级");
         // The library has the port: its bootloader sync reaches the device.
-        EXPECT_FALSE(silentMcu.ReadFromProgram(1).empty());
+        EXPECT_FALSE(port.mcu.ReadFromProgram(1).empty());
         clock.start();
         window.close();
         EXPECT_FALSE(window.isVisible());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -72,6 +73,12 @@ std::map<std::string, std::string> ThreadsStartedSince(const std::map<std::strin
     return started;
 }
 
+std::string Hex(uint8_t byte) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", byte);
+    return text;
+}
+
 std::vector<uint8_t> Counting(size_t count) {
     std::vector<uint8_t> bytes(count);
     for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i + 1);
@@ -92,7 +99,19 @@ protected:
     void TearDown() override {
         CloseViewer();
         backend.reset();
-        if (emulator != nullptr && !emulator->IsPlugged()) emulator->Replug();
+        if (emulator == nullptr) return;
+        if (!emulator->IsPlugged()) emulator->Replug();
+        emulator->Unplug(1);
+    }
+
+    /// The viewer shows the input reports of the gamepad on port and sends it output reports.
+    void ExpectViewing(int port) {
+        const size_t before = emulator->OutputReports(port).size();
+        const uint8_t mark = ++reportsQueued;  // a report the label has not shown before
+        emulator->QueueInputReport({0x5A, mark}, port);
+        EXPECT_TRUE(PumpUntil([&] { return Label() == "5A " + Hex(mark) + " "; })) << "label: " << Label();
+        EXPECT_TRUE(PumpUntil([&] { return emulator->OutputReports(port).size() > before + 3; }));
+        EXPECT_EQ(viewer->State(), base::core::GamepadViewerState::ViewerOn);
     }
 
     /// Output reports the emulator has received since index from.
@@ -105,6 +124,7 @@ protected:
     sim::serve::GamepadEmulator* emulator = nullptr;
     std::unique_ptr<UsbBackend> backend;
     std::map<std::string, std::string> threadsBefore;
+    uint8_t reportsQueued = 0;
 };
 
 TEST_F(GamepadViewerEmulatedTest, ReportsReachTheLabelByteForByte) {
@@ -186,6 +206,29 @@ TEST_F(GamepadViewerEmulatedTest, UnplugAndReplugWhileViewingReopensWithoutTheUs
     ASSERT_TRUE(PumpUntil([&] { return emulator->OutputReports().size() > before + 3; }));
 }
 
+// The removal notice finds a gamepad with the ids present in both rows below; the reader's handle
+// is dead all the same and must be replaced.
+TEST_F(GamepadViewerEmulatedTest, GamepadBackBeforeTheWindowHandlesItsRemovalIsReopened) {
+    viewer->OnBnClickedGamepadView();
+    ExpectViewing(0);
+
+    // The window thread is busy while the gamepad goes and comes back.
+    emulator->Unplug();
+    emulator->Replug();
+
+    ExpectViewing(0);
+}
+
+TEST_F(GamepadViewerEmulatedTest, GamepadThatLeavesItsTwinPluggedInIsReplacedByTheTwin) {
+    viewer->OnBnClickedGamepadView();
+    emulator->Replug(1);  // a second gamepad with the same ids
+    ExpectViewing(0);
+
+    emulator->Unplug(0);
+
+    ExpectViewing(1);
+}
+
 TEST_F(GamepadViewerEmulatedTest, UnplugAndReplugWhileOffDoesNothing) {
     emulator->Unplug();
     PumpFor(200ms);
@@ -236,7 +279,8 @@ TEST_F(GamepadViewerEmulatedTest, ClosingTheWindowWhileViewingEndsEveryThread) {
     viewer->OnBnClickedGamepadView();
     emulator->QueueInputReport({0x01});
     ASSERT_TRUE(PumpUntil([&] { return reportsShown == 1; }));
-    ASSERT_TRUE(viewer->OutputRunning());
+    // The output thread starts on its own time; on a busy machine it may not have begun yet.
+    ASSERT_TRUE(PumpUntil([&] { return viewer->OutputRunning(); }));
 
     CloseViewer();
     backend.reset();

@@ -112,7 +112,6 @@ TEST_F(RoverUpgradeTest, StartHandsThePortOverAndDropsThePendingCommand) {
     view.yesNoAnswers = {true};
     engine->OnButtonClicked(1012);  // a confirmed parameter reset stays pending
     ASSERT_EQ(engine->Command(), 1);
-    const uint8_t page = engine->Page();
     view.controlTexts[1163] = "V2.3";
     view.progressPercent = 70;
 
@@ -123,7 +122,7 @@ TEST_F(RoverUpgradeTest, StartHandsThePortOverAndDropsThePendingCommand) {
 
     EXPECT_FALSE(engine->IsPortOpen());
     EXPECT_EQ(engine->Command(), 0);
-    EXPECT_EQ(engine->Page(), page);
+    EXPECT_EQ(engine->Page(), 0x11);
     EXPECT_EQ(view.commandCtrlsEnabled, false);
     EXPECT_EQ(view.ControlText(1002), "连接设备");
     EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "正在进入升级模式..."}));
@@ -144,6 +143,20 @@ TEST_F(RoverUpgradeTest, StartHandsThePortOverAndDropsThePendingCommand) {
     EXPECT_EQ(view.ControlText(1032), "开始升级");
     EXPECT_FALSE(engine->IsPortOpen());
     EXPECT_EQ(view.ControlText(1002), "连接设备");
+}
+
+TEST_F(RoverUpgradeTest, StatusReplyStillQueuedAtTheStartIsDropped) {
+    engine->OnButtonClicked(1002);
+    Feed(SealedRoverReply(0x00, 0x11, {0x01, 0x0A, 0x01, 0xA8, 0xC0, 0x14, 0x01, 0xA8, 0xC0}));
+    ASSERT_EQ(engine->Page(), 0x21);
+    OpenFirmware("air.sgcf");
+    ClickUpgrade();
+
+    Feed(SealedRoverReply(0x00, 0x21, {7, 23, 0x01}));  // sent by the rover before its port closed
+
+    EXPECT_EQ(view.ControlText(1163), "");
+    EXPECT_EQ(view.ControlText(1164), "");
+    EXPECT_EQ(view.errorCode, (configurator::core::StatusText{kBlack, ""}));
 }
 
 TEST_F(RoverUpgradeTest, ReportsStillQueuedAtAStopAreDroppedUntilTheNextStart) {

@@ -214,6 +214,50 @@ TEST_F(GamepadEmulatorTest, UnplugEndsPendingTransferAndReplugComesBack) {
     libusb_hotplug_deregister_callback(m_ctx, hotplug);
 }
 
+TEST_F(GamepadEmulatorTest, SecondGamepadWithTheSameIdsIsADeviceOfItsOwn) {
+    libusb_device_handle* first = OpenAndClaim();
+    ASSERT_NE(first, nullptr);
+    m_emulator.Replug(1);
+    ASSERT_TRUE(m_emulator.IsPlugged(1));
+
+    // Both are listed, told apart only by their device numbers.
+    std::vector<libusb_device*> gamepads;
+    libusb_device** list = nullptr;
+    const ssize_t count = libusb_get_device_list(m_ctx, &list);
+    for (ssize_t i = 0; i < count; ++i) {
+        libusb_device_descriptor descriptor{};
+        libusb_get_device_descriptor(list[i], &descriptor);
+        if (descriptor.idVendor == kVid && descriptor.idProduct == kPid) gamepads.push_back(list[i]);
+    }
+    ASSERT_EQ(gamepads.size(), 2u);
+    EXPECT_NE(libusb_get_device_address(gamepads[0]), libusb_get_device_address(gamepads[1]));
+    // The one not yet open is the second: its interface is free although the first is claimed.
+    libusb_device* other = gamepads[libusb_get_device(first) == gamepads[0] ? 1 : 0];
+    libusb_device_handle* second = nullptr;
+    ASSERT_EQ(libusb_open(other, &second), 0);
+    m_handles.push_back(second);
+    libusb_free_device_list(list, 1);
+    libusb_set_auto_detach_kernel_driver(second, 1);
+    ASSERT_EQ(libusb_claim_interface(second, 0), 0);
+
+    // Each has its own reports, and the second lives on when the first goes.
+    m_emulator.QueueInputReport({0x01}, 0);
+    m_emulator.QueueInputReport({0x02}, 1);
+    unsigned char in[64];
+    int got = 0;
+    ASSERT_EQ(libusb_interrupt_transfer(second, 0x81, in, sizeof in, &got, kTimeoutMs), 0);
+    EXPECT_EQ(std::vector<uint8_t>(in, in + got), (std::vector<uint8_t>{0x02}));
+    ASSERT_EQ(libusb_interrupt_transfer(first, 0x81, in, sizeof in, &got, kTimeoutMs), 0);
+    EXPECT_EQ(std::vector<uint8_t>(in, in + got), (std::vector<uint8_t>{0x01}));
+    m_emulator.Unplug(0);
+    EXPECT_EQ(libusb_interrupt_transfer(first, 0x81, in, sizeof in, &got, 100), LIBUSB_ERROR_NO_DEVICE);
+    uint8_t out[32] = {0x20};
+    ASSERT_EQ(libusb_interrupt_transfer(second, 0x01, out, sizeof out, &got, kTimeoutMs), 0);
+    EXPECT_TRUE(m_emulator.OutputReports(0).empty());
+    ASSERT_EQ(m_emulator.OutputReports(1).size(), 1u);
+    EXPECT_EQ(m_emulator.OutputReports(1)[0].bytes, std::vector<uint8_t>(out, out + sizeof out));
+}
+
 }  // namespace
 
 }  // namespace kivrel::sim::gamepad
