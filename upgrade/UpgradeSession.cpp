@@ -120,13 +120,17 @@ int32_t UpgradeSession::EnterBootloader(BootloaderClient& client) {
     m_progress.Begin();
     const auto deadline = std::chrono::steady_clock::now() + kSyncTime;
     Result last = Result::Timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        last = client.Sync(kSyncAttemptWait);
+    for (auto now = std::chrono::steady_clock::now(); now < deadline;
+         now = std::chrono::steady_clock::now()) {
+        last = client.Sync(std::min<std::chrono::milliseconds>(
+            kSyncAttemptWait, std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
         // Get both confirms the sync and says which erase command the device has.
         if (last == Result::Ok) last = client.Get(m_commands);
         if (last == Result::Ok) break;
         if (last == Result::Stopped || last == Result::PortFailed) return Failed(last, "sync");
-        if (const Result drained = client.DrainUntilQuiet(kSyncQuiet); drained != Result::Ok) {
+        // A device that never falls quiet times out here, at the end of the sync time.
+        if (const Result drained = client.DrainUntilQuiet(kSyncQuiet, deadline);
+            drained == Result::Stopped || drained == Result::PortFailed) {
             return Failed(drained, "sync");
         }
     }

@@ -2,6 +2,7 @@
 // byte, so the requests are checked against AN3155 as written out, not against our own encoder.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -201,6 +202,25 @@ TEST_F(UpgradeScriptedTest, ASilentDeviceIsGivenUpAfterTheSyncTime) {
     const std::vector<iap::Status> reports = ReportsUntilEnd(15s);
     EXPECT_EQ(Codes(reports), (std::vector<int32_t>{11, 32}));
     EXPECT_EQ(reports.front().percent, 0);
+}
+
+// A device still running its application (or a wrong one) that sends without a pause: what it
+// sends is dropped, but the sync time still ends the wait.
+TEST_F(UpgradeScriptedTest, ADeviceThatNeverFallsQuietIsGivenUpAfterTheSyncTime) {
+    std::atomic<bool> streaming{true};
+    std::thread device([&] {
+        const uint8_t chatter[4] = {0x55, 0xAA, 0x00, 0x42};
+        while (streaming) {
+            pty.WriteToProgram(chatter, sizeof chatter, 100ms);
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+    library.Start(kCom, WriteFirmware("fw.bgsf", MasterFile(Counting(8, 1))));
+    // The sync time is 10 s; the rest is room for a busy machine.
+    const std::vector<iap::Status> reports = ReportsUntilEnd(20s);
+    streaming = false;
+    device.join();
+    EXPECT_EQ(Codes(reports), (std::vector<int32_t>{11, 32}));
 }
 
 }  // namespace
