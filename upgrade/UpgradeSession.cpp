@@ -23,6 +23,8 @@ constexpr std::chrono::milliseconds kSyncAttemptWait{200};
 constexpr std::chrono::milliseconds kSyncQuiet{20};
 // Pages per Erase command, so that the erase moves the progress too.
 constexpr size_t kErasePagesPerCommand = 8;
+// The last page Erase (0x43) can name; beyond it only Extended Erase (0x44) can.
+constexpr uint32_t kLastErasePage = 0xFF;
 // A page erase takes up to 40 ms on these chips; the rest is margin.
 constexpr std::chrono::milliseconds kEraseBaseWait{1000};
 constexpr std::chrono::milliseconds kErasePageWait{100};
@@ -163,15 +165,17 @@ int32_t UpgradeSession::Identify(BootloaderClient& client) {
 
 int32_t UpgradeSession::Erase(BootloaderClient& client) {
     const bool extended = m_commands.extendedErase;
+    // Erase names pages in one byte. Found before the first page goes: a device half erased for an
+    // upgrade that cannot finish would be left without its firmware for nothing.
+    if (!extended && LastPage() > kLastErasePage) {
+        Log("erase: page " + std::to_string(std::max(FirstPage(), kLastErasePage + 1)) +
+            " needs Extended Erase, which the bootloader lacks");
+        return iap::kStatusStepFailed;
+    }
     std::vector<uint16_t> pages;
     for (uint32_t page = FirstPage(); page <= LastPage(); ++page) {
         pages.push_back(static_cast<uint16_t>(page));
         if (pages.size() < kErasePagesPerCommand && page != LastPage()) continue;
-        if (!extended && pages.back() > 0xFF) {
-            Log("erase: page " + std::to_string(pages.back()) +
-                " needs Extended Erase, which the bootloader lacks");
-            return iap::kStatusStepFailed;
-        }
         const auto wait = kEraseBaseWait + kErasePageWait * static_cast<int>(pages.size());
         if (const Result result = client.ErasePages(pages, extended, wait); result != Result::Ok) {
             return Failed(

@@ -93,35 +93,56 @@ TEST_F(UpgradeScriptedTest, DeviceFaultsEndWithTheirCode) {
                                              {{0x08, 0x00, 0x00, 0x00, 0x08}, kAck},
                                              {{0x07, 1, 2, 3, 4, 5, 6, 7, 8, 0x0F}, kAck}};
     const std::vector<ScriptStep> readHead = {{{0x11, 0xEE}, kAck}, {{0x08, 0x00, 0x00, 0x00, 0x08}, kAck}};
+    // Nine 2 KB pages, 248 to 256, of a 1 MB chip (0x430): Erase (0x43) names pages 0 to 255 only.
+    FirmwareFile pastErase = MasterFile(Bytes(9 * 2048, 0x11));
+    pastErase.chipIds = {0x430};
+    pastErase.loadAddress = 0x08000000 + 248 * 2048;
     const struct {
         const char* name;
+        FirmwareFile file;
         std::vector<std::vector<ScriptStep>> parts;
         int32_t code;
+        const char* log;
     } cases[] = {
         // Another chip: refused before anything is erased.
         {"wrong chip",
+         MasterFile(image),
          {{{{0x7F}, kAck}, {{0x00, 0xFF}, kGetReply}, {{0x02, 0xFD}, {0x79, 0x01, 0x04, 0x14, 0x79}}}},
-         31},
-        {"erase NACK", {kEnter, {{{0x43, 0xBC}, kNack}}}, 32},
+         31,
+         "the device is chip 0x414, the file is for 0x410"},
+        // Found before the first erase, not after pages 248 to 255 are blank.
+        {"page past Erase",
+         pastErase,
+         {{{{0x7F}, kAck}, {{0x00, 0xFF}, kGetReply}, {{0x02, 0xFD}, {0x79, 0x01, 0x04, 0x30, 0x79}}}},
+         32,
+         "page 256 needs Extended Erase"},
+        {"erase NACK", MasterFile(image), {kEnter, {{{0x43, 0xBC}, kNack}}}, 32, "erase pages 0..0: NACK"},
         {"write NACK",
+         MasterFile(image),
          {kEnter,
           eraseOk,
           {{{0x31, 0xCE}, kAck},
            {{0x08, 0x00, 0x00, 0x00, 0x08}, kAck},
            {{0x07, 1, 2, 3, 4, 5, 6, 7, 8, 0x0F}, kNack}}},
-         32},
-        {"silence", {kEnter, eraseOk, {{{0x31, 0xCE}, {}}}}, 32},
+         32,
+         "write at 0x08000000: NACK"},
+        {"silence", MasterFile(image), {kEnter, eraseOk, {{{0x31, 0xCE}, {}}}}, 32, "no answer in time"},
         {"read-back mismatch",
+         MasterFile(image),
          {kEnter, eraseOk, writeOk, readHead, {{{0x07, 0xF8}, Join({kAck, Counting(8, 2)})}}},
-         32},
+         32,
+         "verify at 0x08000000: the flash differs"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        library.Start(kCom, WriteFirmware("fw.bgsf", MasterFile(image)));
+        testing::internal::CaptureStderr();
+        library.Start(kCom, WriteFirmware("fw.bgsf", c.file));
         for (const auto& part : c.parts) PlayScript(pty, part);
         const std::vector<iap::Status> reports = ReportsUntilEnd();
+        const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_FALSE(reports.empty());
         EXPECT_EQ(reports.back().code, c.code);
+        EXPECT_NE(log.find(c.log), std::string::npos) << log;
         // Nothing more after the failed step.
         EXPECT_TRUE(BytesSentWithin(100ms).empty());
     }
