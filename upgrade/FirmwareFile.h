@@ -29,7 +29,7 @@ std::vector<uint8_t> EncodeFirmwareFile(const FirmwareFile& file, std::string& e
 /// What DecodeFirmwareFile found; headerOk and imageCrcOk tell the two checks apart for a report.
 struct FirmwareDecodeResult {
     bool ok = false;
-    bool headerOk = false;           // magic, format version, fields and header checksum hold
+    bool headerOk = false;           // magic, format version, fields, zero bytes and header checksum hold
     bool imageCrcOk = false;         // the image is complete and its CRC-32 holds
     uint32_t storedImageCrc = 0;     // the image CRC-32 the header names
     uint32_t storedImageLength = 0;  // the image length the header names
