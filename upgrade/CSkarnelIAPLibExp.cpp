@@ -67,10 +67,11 @@ CSkarnelIAPLibExp::~CSkarnelIAPLibExp() { Stop(); }
 
 void CSkarnelIAPLibExp::Init(IMessagePoster* owner) { m_pOwner = owner; }
 
-void CSkarnelIAPLibExp::Start(int32_t comNumber, const std::string& firmwarePath) {
+void CSkarnelIAPLibExp::Start(int32_t comNumber, FirmwareTarget target, const std::string& firmwarePath) {
     Stop();
     UpgradeSession::Request request;
     request.comNumber = comNumber;
+    request.target = target;
     request.firmwarePath = firmwarePath;
     request.entryLines = platform::GetPrivateProfileString("Settings", "IAP_ENTRY_LINES", "", kSettingsFile);
     m_worker = std::make_unique<Worker>(m_pOwner, std::move(request));

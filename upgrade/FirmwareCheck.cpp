@@ -12,10 +12,17 @@ constexpr size_t kMaxFileSize = 16u * 1024 * 1024 + FirmwareFile::kHeaderSize;
 
 }  // namespace
 
-int32_t CheckFirmwareForUpgrade(const std::string& path, FirmwareFile& file, std::string& error) {
+int32_t CheckFirmwareForUpgrade(const std::string& path, FirmwareTarget target, FirmwareFile& file,
+                                std::string& error) {
     const std::optional<FirmwareTarget> openedFor = FirmwareTargetOfPath(path);
     if (!openedFor) {
         error = "the file name ends in none of .bgsf, .bmcf, .sgcf";
+        return iap::kStatusWrongDevice;
+    }
+    // The caller says which MCU it flashes: a file named for another is refused unread.
+    if (*openedFor != target) {
+        error = std::string("the ") + FirmwareTargetName(target) +
+                " is to be flashed, the file name is for the " + FirmwareTargetName(*openedFor);
         return iap::kStatusWrongDevice;
     }
     std::string text;
@@ -34,8 +41,8 @@ int32_t CheckFirmwareForUpgrade(const std::string& path, FirmwareFile& file, std
         return iap::kStatusStepFailed;
     }
     if (file.target != *openedFor) {
-        error = std::string("the file is for the ") + FirmwareTargetName(file.target) + ", opened for the " +
-                FirmwareTargetName(*openedFor);
+        error = std::string("the file is for the ") + FirmwareTargetName(file.target) +
+                ", its name for the " + FirmwareTargetName(*openedFor);
         return iap::kStatusWrongDevice;
     }
     for (const uint16_t id : file.chipIds) {

@@ -64,7 +64,8 @@ std::optional<int32_t> UpgradeSession::Run() {
     // them: like the link threads, ask for time-critical scheduling and carry on without it.
     platform::RaiseCurrentThreadPriority();
     std::string error;
-    if (const int32_t code = CheckFirmwareForUpgrade(m_request.firmwarePath, m_file, error); code != 0) {
+    if (const int32_t code = CheckFirmwareForUpgrade(m_request.firmwarePath, m_request.target, m_file, error);
+        code != 0) {
         Log("file: " + error);
         return code;
     }

@@ -124,9 +124,11 @@ TEST_F(FwToolTest, BadArgumentsGetOneClearLine) {
         {{"pack", "--colour", "red"}, "unknown option --colour"},
         {{"pack", "--target"}, "--target needs a value"},
         {{"info"}, "one FILE is needed"},
-        {{"flash", in}, "--com N is needed"},
-        {{"flash", "--com", "0", in}, "--com N is needed"},
-        {{"flash", "--com", "3"}, "one FILE is needed"},
+        {{"flash", "--target", "rover", in}, "--com N is needed"},
+        {{"flash", "--target", "rover", "--com", "0", in}, "--com N is needed"},
+        {{"flash", "--target", "rover", "--com", "3"}, "one FILE is needed"},
+        {{"flash", "--com", "3", in}, "--target must be master, slave or rover"},
+        {{"flash", "--target", "boss", "--com", "3", in}, "--target must be master, slave or rover"},
     };
     for (const auto& c : cases) {
         const ToolRun run = RunTool(c.args);
@@ -153,10 +155,10 @@ TEST_F(FwToolTest, FlashExitsWithTheStatusCode) {
                        "--version", "1.0", Path("app.bin"), Path("app.bgsf")})
                   .status,
               0);
-    const ToolRun noPort = RunTool({"flash", "--com", "9", Path("app.bgsf")});
+    const ToolRun noPort = RunTool({"flash", "--target", "master", "--com", "9", Path("app.bgsf")});
     EXPECT_EQ(noPort.status, 4);
     EXPECT_NE(noPort.err.find("status 4"), std::string::npos) << noPort.err;
-    EXPECT_EQ(RunTool({"flash", "--com", "9", Path("app.bin")}).status, 31);
+    EXPECT_EQ(RunTool({"flash", "--target", "master", "--com", "9", Path("app.bin")}).status, 31);
 }
 
 }  // namespace

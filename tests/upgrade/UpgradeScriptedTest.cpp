@@ -43,7 +43,7 @@ Bytes SmallImage() { return Join({Counting(256, 0), Bytes(256, 0xFF), Counting(8
 using UpgradeScriptedTest = UpgradeFixture;
 
 TEST_F(UpgradeScriptedTest, AGoodUpgradeErasesWritesVerifiesAndStarts) {
-    library.Start(kCom, WriteFirmware("fw.bgsf", MasterFile(SmallImage())));
+    library.Start(kCom, FirmwareTarget::Master, WriteFirmware("fw.bgsf", MasterFile(SmallImage())));
     std::vector<ScriptStep> script = kEnter;
     const std::vector<ScriptStep> rest = {
         // Erase page 0.
@@ -136,7 +136,7 @@ TEST_F(UpgradeScriptedTest, DeviceFaultsEndWithTheirCode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStderr();
-        library.Start(kCom, WriteFirmware("fw.bgsf", c.file));
+        library.Start(kCom, FirmwareTarget::Master, WriteFirmware("fw.bgsf", c.file));
         for (const auto& part : c.parts) PlayScript(pty, part);
         const std::vector<iap::Status> reports = ReportsUntilEnd();
         const std::string log = testing::internal::GetCapturedStderr();
@@ -158,33 +158,44 @@ TEST_F(UpgradeScriptedTest, BadFilesAndPortsEndBeforeAnythingIsSent) {
     FirmwareFile big = MasterFile(Bytes(129 * 1024, 0));
     FirmwareFile unknownChip = MasterFile(Counting(8, 1));
     unknownChip.chipIds = {0x999};
+    FirmwareFile slave = MasterFile(Counting(8, 1));
+    slave.target = FirmwareTarget::Slave;
+    constexpr FirmwareTarget kMaster = FirmwareTarget::Master;
+    constexpr FirmwareTarget kSlave = FirmwareTarget::Slave;
+    constexpr FirmwareTarget kRover = FirmwareTarget::Rover;
+    // The target is the MCU the caller flashes: it, the file's extension and its header must agree.
     const struct {
         const char* name;
         int32_t com;
+        FirmwareTarget target;
         std::string path;
         int32_t code;
     } cases[] = {
-        {"truncated", kCom, (folder / "truncated.bgsf").string(), 32},
-        {"corrupt", kCom, (folder / "corrupt.bgsf").string(), 32},
-        {"missing", kCom, (folder / "missing.bgsf").string(), 32},
-        {"too big for the chip", kCom, WriteFirmware("big.bgsf", big), 32},
-        {"unknown chip", kCom, WriteFirmware("unknown.bgsf", unknownChip), 32},
-        {"rover file as master", kCom, WriteFirmware("rover.bgsf", rover), 31},
-        {"rover file", kCom, WriteFirmware("rover.bmcf", rover), 31},
-        {"other extension", kCom, WriteFirmware("fw.bin", MasterFile(Counting(8, 1))), 31},
-        {"port not in the map", 99, good, 4},
-        {"no port at all", -1, good, 4},
+        {"truncated", kCom, kMaster, (folder / "truncated.bgsf").string(), 32},
+        {"corrupt", kCom, kMaster, (folder / "corrupt.bgsf").string(), 32},
+        {"missing", kCom, kMaster, (folder / "missing.bgsf").string(), 32},
+        {"too big for the chip", kCom, kMaster, WriteFirmware("big.bgsf", big), 32},
+        {"unknown chip", kCom, kMaster, WriteFirmware("unknown.bgsf", unknownChip), 32},
+        {"rover file as master", kCom, kMaster, WriteFirmware("rover.bgsf", rover), 31},
+        {"rover file as slave", kCom, kSlave, WriteFirmware("rover.bmcf", rover), 31},
+        {"master file into the rover", kCom, kRover, good, 31},
+        {"slave file into the master", kCom, kMaster, WriteFirmware("slave.bmcf", slave), 31},
+        {"master file named for the rover", kCom, kRover, WriteFirmware("master.sgcf", MasterFile({1, 2})),
+         31},
+        {"other extension", kCom, kMaster, WriteFirmware("fw.bin", MasterFile(Counting(8, 1))), 31},
+        {"port not in the map", 99, kMaster, good, 4},
+        {"no port at all", -1, kMaster, good, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        library.Start(c.com, c.path);
+        library.Start(c.com, c.target, c.path);
         EXPECT_EQ(Codes(ReportsUntilEnd()), (std::vector<int32_t>{c.code}));
         EXPECT_TRUE(BytesSentWithin(50ms).empty());
     }
 }
 
 TEST_F(UpgradeScriptedTest, StopEndsAtOnceFreesThePortAndASecondStartWorks) {
-    library.Start(kCom, WriteFirmware("fw.bgsf", MasterFile(Counting(8, 1))));
+    library.Start(kCom, FirmwareTarget::Master, WriteFirmware("fw.bgsf", MasterFile(Counting(8, 1))));
     PlayScript(pty, kEnter);
     PlayScript(pty, {{{0x43, 0xBC}, kAck}, {{0x00, 0x00, 0x00}, kAck}, {{0x31, 0xCE}, {}}});
     const auto before = std::chrono::steady_clock::now();
@@ -195,7 +206,7 @@ TEST_F(UpgradeScriptedTest, StopEndsAtOnceFreesThePortAndASecondStartWorks) {
     EXPECT_EQ(Codes(ReportsWithin(200ms)), (std::vector<int32_t>{11, 11}));
 
     // The port is free again: the next upgrade opens it (and finds another chip this time).
-    library.Start(kCom, WriteFirmware("fw.bgsf", MasterFile(Counting(8, 1))));
+    library.Start(kCom, FirmwareTarget::Master, WriteFirmware("fw.bgsf", MasterFile(Counting(8, 1))));
     PlayScript(pty,
                {{{0x7F}, kNack}, {{0x00, 0xFF}, kGetReply}, {{0x02, 0xFD}, {0x79, 0x01, 0x04, 0x12, 0x79}}});
     EXPECT_EQ(Codes(ReportsUntilEnd()), (std::vector<int32_t>{11, 31}));
@@ -204,7 +215,7 @@ TEST_F(UpgradeScriptedTest, StopEndsAtOnceFreesThePortAndASecondStartWorks) {
 TEST_F(UpgradeScriptedTest, DestroyingTheLibraryMidUpgradeStopsIt) {
     auto owned = std::make_unique<CSkarnelIAPLibExp>();
     owned->Init(&window);
-    owned->Start(kCom, WriteFirmware("fw.bgsf", MasterFile(Counting(8, 1))));
+    owned->Start(kCom, FirmwareTarget::Master, WriteFirmware("fw.bgsf", MasterFile(Counting(8, 1))));
     PlayScript(pty, kEnter);
     ASSERT_EQ(pty.ReadFromProgram(2), (Bytes{0x43, 0xBC}));
     const auto before = std::chrono::steady_clock::now();
@@ -219,7 +230,7 @@ TEST_F(UpgradeScriptedTest, DestroyingTheLibraryMidUpgradeStopsIt) {
 }
 
 TEST_F(UpgradeScriptedTest, ASilentDeviceIsGivenUpAfterTheSyncTime) {
-    library.Start(kCom, WriteFirmware("fw.bgsf", MasterFile(Counting(8, 1))));
+    library.Start(kCom, FirmwareTarget::Master, WriteFirmware("fw.bgsf", MasterFile(Counting(8, 1))));
     const std::vector<iap::Status> reports = ReportsUntilEnd(15s);
     EXPECT_EQ(Codes(reports), (std::vector<int32_t>{11, 32}));
     EXPECT_EQ(reports.front().percent, 0);
@@ -236,7 +247,7 @@ TEST_F(UpgradeScriptedTest, ADeviceThatNeverFallsQuietIsGivenUpAfterTheSyncTime)
             std::this_thread::sleep_for(2ms);
         }
     });
-    library.Start(kCom, WriteFirmware("fw.bgsf", MasterFile(Counting(8, 1))));
+    library.Start(kCom, FirmwareTarget::Master, WriteFirmware("fw.bgsf", MasterFile(Counting(8, 1))));
     // The sync time is 10 s; the rest is room for a busy machine.
     const std::vector<iap::Status> reports = ReportsUntilEnd(20s);
     streaming = false;

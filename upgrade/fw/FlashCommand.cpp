@@ -10,11 +10,13 @@
 namespace {
 
 constexpr const char* kHelp =
-    "usage: kivrel-fw flash --com N FILE\n"
+    "usage: kivrel-fw flash --target master|slave|rover --com N FILE\n"
     "Flashes the firmware file FILE into the MCU on COM N (the port map of the programs) through\n"
-    "its serial bootloader: erase, write, read back and compare, start. Exit status 0 on success,\n"
-    "else the upgrade status code: 4 the port cannot be opened, 31 wrong device or file, 32 a step\n"
-    "failed (the step is named on stderr). Ctrl+C stops the upgrade (status 130).\n";
+    "its serial bootloader: erase, write, read back and compare, start. --target names the MCU on\n"
+    "that port; a file whose name or header is for another MCU is refused before the port is\n"
+    "opened. Exit status 0 on success, else the upgrade status code: 4 the port cannot be opened,\n"
+    "31 wrong device or file, 32 a step failed (the step is named on stderr). Ctrl+C stops the\n"
+    "upgrade (status 130).\n";
 
 constexpr int kBarWidth = 40;
 // How often the wait for a report looks at the Ctrl+C flag.
@@ -42,7 +44,7 @@ const char* EndText(int32_t code) {
 }  // namespace
 
 int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io) {
-    const FwArguments arguments(args, {"--com"});
+    const FwArguments arguments(args, {"--target", "--com"});
     if (arguments.WantsHelp()) {
         io.out << kHelp;
         return 0;
@@ -52,6 +54,8 @@ int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io) {
         return kFwExitUsage;
     };
     if (!arguments.Error().empty()) return usage(arguments.Error());
+    const std::optional<FirmwareTarget> target = FirmwareTargetFromName(arguments.Value("--target"));
+    if (!target) return usage("--target must be master, slave or rover");
     const std::optional<uint32_t> com = ParseUnsigned(arguments.Value("--com"), 255);
     if (!com || *com == 0) return usage("--com N is needed, N from 1 to 255");
     if (arguments.Words().size() != 1) return usage("one FILE is needed");
@@ -59,7 +63,7 @@ int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io) {
     QueuedMessagePoster poster;
     CSkarnelIAPLibExp library;
     library.Init(&poster);
-    library.Start(static_cast<int32_t>(*com), arguments.Words()[0]);
+    library.Start(static_cast<int32_t>(*com), *target, arguments.Words()[0]);
     bool barShown = false;
     for (;;) {
         if (io.interrupted != nullptr && io.interrupted->load()) {
