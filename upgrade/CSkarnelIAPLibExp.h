@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ public:
 
     /// Window thread, once, before Start: the status records go to owner.
     void Init(IMessagePoster* owner);
+    /// Window thread, before Start: where the lines that say why an upgrade failed go, called on
+    /// the upgrade's thread before its end report is posted. Standard error when never set.
+    void SetLog(std::function<void(const std::string& line)> log);
     /// Window thread. Upgrades the MCU on COM<comNumber>, which the caller knows to be target, with
     /// the firmware file at firmwarePath (UTF-8) and returns at once: code 11 reports follow with the
     /// percentage, then one of 4, 27, 31 or 32. A file whose name or header is for another MCU ends
@@ -32,5 +36,6 @@ public:
 private:
     class Worker;
     IMessagePoster* m_pOwner = nullptr;
+    std::function<void(const std::string&)> m_log;
     std::unique_ptr<Worker> m_worker;
 };

@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <sstream>
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPortMap.h"
+#include "tests/upgrade/ScriptedDevice.h"
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/fw/FwCommands.h"
 
@@ -159,6 +162,33 @@ TEST_F(FwToolTest, FlashExitsWithTheStatusCode) {
     EXPECT_EQ(noPort.status, 4);
     EXPECT_NE(noPort.err.find("status 4"), std::string::npos) << noPort.err;
     EXPECT_EQ(RunTool({"flash", "--target", "master", "--com", "9", Path("app.bin")}).status, 31);
+}
+
+// On a terminal the progress bar's line is ended before the reason and the result are written.
+TEST_F(FwToolTest, FlashEndsTheProgressLineBeforeItSaysWhy) {
+    TestPortMap ports;
+    PtyPair device;
+    ports.Register(9, device.SlavePath());
+    WriteFileBytes(folder / "app.bin", "abcd");
+    ASSERT_EQ(RunTool({"pack", "--target", "master", "--chip", "0x410", "--address", "0x08000000",
+                       "--version", "1.0", Path("app.bin"), Path("app.bgsf")})
+                  .status,
+              0);
+    std::ostringstream terminal;  // both streams on one screen
+    FwToolIo io{terminal, terminal, true};
+    auto status = std::async(std::launch::async, [&] {
+        return RunKivrelFw({"flash", "--target", "master", "--com", "9", Path("app.bgsf")}, io);
+    });
+    PlayScript(device,
+               {{{0x7F}, {0x79}},
+                {{0x00, 0xFF},
+                 {0x79, 0x0B, 0x31, 0x00, 0x01, 0x02, 0x11, 0x21, 0x31, 0x43, 0x63, 0x73, 0x82, 0x92, 0x79}},
+                {{0x02, 0xFD}, {0x79, 0x01, 0x04, 0x14, 0x79}}});
+    EXPECT_EQ(status.get(), 31);
+    EXPECT_EQ(terminal.str(),
+              "\r[........................................] 0 %\n"
+              "kivrel-fw flash: get id: the device is chip 0x414, the file is for 0x410\n"
+              "kivrel-fw flash: wrong device type (status 31)\n");
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ constexpr const char* kHelp =
 constexpr int kBarWidth = 40;
 // How often the wait for a report looks at the Ctrl+C flag.
 constexpr std::chrono::milliseconds kInterruptPoll{50};
+// The library's reasons for a failure travel in the queue of its reports, so they arrive in the
+// order they were written, before the end report.
+constexpr uint32_t kLogLine = WM_USER + 101;
 
 std::string BarLine(int percent) {
     const int filled = percent * kBarWidth / 100;
@@ -63,17 +66,31 @@ int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io) {
     QueuedMessagePoster poster;
     CSkarnelIAPLibExp library;
     library.Init(&poster);
+    library.SetLog([&poster](const std::string& line) {
+        poster.PostMessage(kLogLine, std::vector<uint8_t>(line.begin(), line.end()));
+    });
     library.Start(static_cast<int32_t>(*com), *target, arguments.Words()[0]);
     bool barShown = false;
+    // A line of text after the bar would land on the bar's line: end that line first.
+    const auto endBarLine = [&] {
+        if (barShown) io.out << "\n" << std::flush;
+        barShown = false;
+    };
     for (;;) {
         if (io.interrupted != nullptr && io.interrupted->load()) {
             library.Stop();
-            io.out << (barShown ? "\n" : "");
+            endBarLine();
             io.err << "kivrel-fw flash: stopped\n";
             return kFwExitInterrupted;
         }
         const auto posted = poster.WaitMessage(kInterruptPoll);
-        if (!posted || posted->message != WM_IAP_STATUS) continue;
+        if (!posted) continue;
+        if (posted->message == kLogLine) {
+            endBarLine();
+            io.err << "kivrel-fw flash: " << std::string(posted->block.begin(), posted->block.end()) << "\n";
+            continue;
+        }
+        if (posted->message != WM_IAP_STATUS) continue;
         const std::optional<iap::Status> status = iap::ReadStatusRecord(posted->block);
         if (!status) continue;
         if (status->code == iap::kStatusUpgrading) {
@@ -83,7 +100,7 @@ int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io) {
             }
             continue;
         }
-        if (barShown) io.out << "\n";
+        endBarLine();
         if (status->code == iap::kStatusSucceeded) {
             io.out << EndText(status->code) << "\n";
             return 0;
