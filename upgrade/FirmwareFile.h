@@ -12,6 +12,8 @@ struct FirmwareFile {
     static constexpr size_t kHeaderSize = 40;
     static constexpr size_t kMaxChipIds = 4;
     static constexpr uint16_t kFormatVersion = 1;
+    /// Firmware files are a few hundred kilobytes; anything far larger is not one.
+    static constexpr size_t kMaxFileSize = kHeaderSize + 16 * 1024 * 1024;
 
     FirmwareTarget target = FirmwareTarget::Master;
     std::vector<uint16_t> chipIds;  // 1 to kMaxChipIds product ids the image runs on
