@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         Event stop;
         stop.Create();
         UpgradeSession session(
-            {kCom, (folder / "image.bgsf").string(), ""}, stop,
+            {kCom, FirmwareTarget::Master, (folder / "image.bgsf").string(), ""}, stop,
             {[](int32_t, int32_t) {},
              [](const std::string& line) { std::fprintf(stderr, "upgrade: %s\n", line.c_str()); }});
         const Clock::time_point begin = Clock::now();

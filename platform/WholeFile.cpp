@@ -47,18 +47,18 @@ bool WriteAll(int fd, std::string_view bytes, off_t offset = -1) {
     return true;
 }
 
-// Reads from fd until its end; false on an error or when more than kWholeFileMaxBytes come.
-bool ReadAll(int fd, std::string& bytes) {
+// Reads from fd until its end: 0, the errno of a failed read, or EFBIG when more than maxBytes come.
+int ReadAll(int fd, std::string& bytes, size_t maxBytes) {
     char chunk[65536];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got == 0) return true;
+        if (got == 0) return 0;
         if (got < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return errno;
         }
         bytes.append(chunk, static_cast<size_t>(got));
-        if (bytes.size() > kWholeFileMaxBytes) return false;
+        if (bytes.size() > maxBytes) return EFBIG;
     }
 }
 
@@ -116,7 +116,7 @@ bool FolderRefused(int error) { return error == EACCES || error == EPERM || erro
 // failure the old bytes are written back.
 bool RewriteInPlace(int fd, std::string_view bytes) {
     std::string old;
-    const bool kept = ::lseek(fd, 0, SEEK_SET) == 0 && ReadAll(fd, old);
+    const bool kept = ::lseek(fd, 0, SEEK_SET) == 0 && ReadAll(fd, old, kWholeFileMaxBytes) == 0;
     const bool ok =
         WriteAll(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
     if (!ok && kept && WriteAll(fd, old, 0) && ::ftruncate(fd, static_cast<off_t>(old.size())) == 0) {
@@ -139,16 +139,30 @@ std::filesystem::path FollowLinks(std::filesystem::path file) {
 }
 
 FileReadResult ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
+    int error = 0;
+    return ReadWholeFile(file, bytes, kWholeFileMaxBytes, error);
+}
+
+FileReadResult ReadWholeFile(const std::filesystem::path& file, std::string& bytes, size_t maxBytes,
+                             int& error) {
     bytes.clear();
     // Non-blocking, so that opening a FIFO or a device cannot hang; only regular files are read.
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.Get() < 0) return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Failed;
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<unsigned long long>(info.st_size) > kWholeFileMaxBytes) {
-        return FileReadResult::Failed;
+    if (fd.Get() < 0) {
+        error = errno;
+        return error == ENOENT ? FileReadResult::Missing : FileReadResult::Failed;
     }
-    if (!ReadAll(fd.Get(), bytes)) {
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) {
+        error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        error = EFBIG;
+    } else {
+        error = ReadAll(fd.Get(), bytes, maxBytes);
+    }
+    if (error != 0) {
         bytes.clear();
         return FileReadResult::Failed;
     }

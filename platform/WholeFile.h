@@ -17,6 +17,11 @@ constexpr size_t kWholeFileMaxBytes = 4 * 1024 * 1024;
 /// a device), no permission, larger than kWholeFileMaxBytes, an I/O error. Never waits for a writer
 /// of a FIFO or for a device.
 FileReadResult ReadWholeFile(const std::filesystem::path& file, std::string& bytes);
+/// Any thread. ReadWholeFile for files of up to maxBytes that says why a file was not read: error
+/// gets the errno of the call that failed, EISDIR for a folder, EINVAL for another file that is not
+/// a regular one (a FIFO, a device), EFBIG for a file larger than maxBytes; 0 when it was read.
+FileReadResult ReadWholeFile(const std::filesystem::path& file, std::string& bytes, size_t maxBytes,
+                             int& error);
 
 /// Any thread. The file that file finally names once symbolic links are followed.
 std::filesystem::path FollowLinks(std::filesystem::path file);

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/MessagePoster.h"
+#include "upgrade/FirmwareTarget.h"
 
 // The firmware upgrade library of both programs: flashes a firmware file into an MCU through its
 // serial system bootloader on a worker thread of its own, and reports progress and the outcome to
@@ -19,10 +21,14 @@ public:
 
     /// Window thread, once, before Start: the status records go to owner.
     void Init(IMessagePoster* owner);
-    /// Window thread. Upgrades the MCU on COM<comNumber> with the firmware file at firmwarePath
-    /// (UTF-8) and returns at once: code 11 reports follow with the percentage, then one of 4, 27,
-    /// 31 or 32. A running upgrade is stopped first.
-    void Start(int32_t comNumber, const std::string& firmwarePath);
+    /// Window thread, before Start: where the lines that say why an upgrade failed go, called on
+    /// the upgrade's thread before its end report is posted. Standard error when never set.
+    void SetLog(std::function<void(const std::string& line)> log);
+    /// Window thread. Upgrades the MCU on COM<comNumber>, which the caller knows to be target, with
+    /// the firmware file at firmwarePath (UTF-8) and returns at once: code 11 reports follow with the
+    /// percentage, then one of 4, 27, 31 or 32. A file whose name or header is for another MCU ends
+    /// with 31 before the port is opened. A running upgrade is stopped first.
+    void Start(int32_t comNumber, FirmwareTarget target, const std::string& firmwarePath);
     /// Window thread. Abandons a running upgrade within one block round trip and closes the port;
     /// no end report follows. Harmless when none runs.
     void Stop();
@@ -30,5 +36,6 @@ public:
 private:
     class Worker;
     IMessagePoster* m_pOwner = nullptr;
+    std::function<void(const std::string&)> m_log;
     std::unique_ptr<Worker> m_worker;
 };

@@ -1,5 +1,6 @@
 
-#include "platform/WholeFile.h"
+#include "upgrade/BoundedFileRead.h"
+#include "upgrade/FirmwareCheck.h"
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/FirmwareVersionBlock.h"
 #include "upgrade/HexText.h"
@@ -11,7 +12,8 @@ namespace {
 constexpr const char* kHelp =
     "usage: kivrel-fw info FILE\n"
     "Prints the header fields of the firmware file FILE and whether its CRCs hold.\n"
-    "Exit status 0 only for a valid file.\n";
+    "Exit status 0 only for a valid file: one that kivrel-fw flash would take for the MCU its name\n"
+    "and header say.\n";
 
 }  // namespace
 
@@ -29,8 +31,9 @@ int RunInfoCommand(const std::vector<std::string>& args, FwToolIo& io) {
     }
     const std::string& path = arguments.Words()[0];
     std::string bytes;
-    if (platform::ReadWholeFile(path, bytes) != platform::FileReadResult::Read) {
-        io.err << "kivrel-fw info: cannot read " << path << "\n";
+    std::string error;
+    if (!ReadFileUpTo(path, FirmwareFile::kMaxFileSize, "a firmware file", bytes, error)) {
+        io.err << "kivrel-fw info: " << error << "\n";
         return kFwExitFailed;
     }
     FirmwareFile file;
@@ -57,6 +60,10 @@ int RunInfoCommand(const std::vector<std::string>& args, FwToolIo& io) {
     }
     if (!result.ok) {
         io.err << "kivrel-fw info: " << path << ": " << result.error << "\n";
+        return kFwExitFailed;
+    }
+    if (CheckFirmwareFile(file, path, error) != 0) {
+        io.err << "kivrel-fw info: " << path << ": " << error << "\n";
         return kFwExitFailed;
     }
     io.out << "valid\n";

@@ -1,0 +1,9 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+/// Any thread. Every byte of the file at path, when it holds at most maxBytes; false with error
+/// saying why not: "cannot read PATH: " and the system's reason, or "PATH: too large for " what
+/// " (more than N bytes)".
+bool ReadFileUpTo(const std::string& path, size_t maxBytes, const std::string& what, std::string& bytes,
+                  std::string& error);
