@@ -173,8 +173,10 @@ bool ReplaceWholeFile(const std::filesystem::path& file, std::string_view bytes)
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = TemporaryNameFor(target);
-        // A new file gets the usual 0666 less the umask, as any newly created file would.
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The new content is never more open than the old file: a private file stays private while
+        // it is written. A new file gets the usual 0666 less the umask.
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    exists ? old.st_mode & 0777 : 0666);
         if (fd < 0 && errno != EEXIST) {
             return exists && FolderRefused(errno) && RewriteInPlace(current.Get(), bytes);
         }
@@ -183,6 +185,7 @@ bool ReplaceWholeFile(const std::filesystem::path& file, std::string_view bytes)
     FileDescriptor out(fd);
 
     bool ok = WriteAll(out.Get(), bytes);
+    // The exact bits: the umask may have taken some at creation, and set-id bits come only now.
     if (ok && exists) ok = ::fchmod(out.Get(), old.st_mode & 07777) == 0;
     ok = ok && ::fsync(out.Get()) == 0;
     ok = out.Close() && ok;

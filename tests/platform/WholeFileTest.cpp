@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "platform/Profile.h"
@@ -93,6 +95,39 @@ TEST(WholeFileTest, NextWriteRemovesTemporariesOfGoneProcesses) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FolderEntries(dir.Path()), expected);
     EXPECT_EQ(platform::GetPrivateProfileString("A", "k", "", dir / "f.ini"), "1");
+}
+
+// The new content of a private file is never readable by others, not even while it is being
+// written. A file size limit stops the save at its first byte past the limit, with the temporary
+// file as it was created: its permission bits then are those it had from its creation on.
+TEST(WholeFileTest, TemporaryFileIsCreatedWithTheFilesPermissions) {
+    const auto octal = [](mode_t mode) {
+        std::ostringstream text;
+        text << std::oct << (mode & 07777);
+        return text.str();
+    };
+    for (const mode_t mode : {0600, 0640, 0751}) {
+        SCOPED_TRACE(octal(mode));
+        TempDir dir;
+        WriteFileBytes(dir / "f.kvlm", "old");
+        ASSERT_EQ(chmod((dir / "f.kvlm").c_str(), mode), 0);
+        const int outcome = RunInChild([&] {
+            umask(0);  // the widest bits a creation can give
+            const rlimit limit{16, 16};
+            signal(SIGXFSZ, [](int) { _exit(3); });  // leaves the temporary file behind
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+                           platform::ReplaceWholeFile(dir / "f.kvlm", std::string(4096, 'n'))
+                       ? 0
+                       : 1;
+        });
+        ASSERT_EQ(outcome, 3) << "the write did not reach the size limit";
+        const std::vector<std::string> entries = FolderEntries(dir.Path());
+        ASSERT_EQ(entries.size(), 2u);
+        struct stat temporary {};
+        ASSERT_EQ(stat((dir / entries.front()).c_str(), &temporary), 0) << entries.front();
+        EXPECT_EQ(octal(temporary.st_mode), octal(mode));
+        EXPECT_EQ(ReadFileBytes(dir / "f.kvlm"), "old");
+    }
 }
 
 // Writers killed at random moments: whatever they leave, one later write clears it up, and the
