@@ -1,5 +1,3 @@
-#include "platform/PrivateRuntimeFolder.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/PrivateRuntimeFolder.h"
 #include "tests/support/EnvironmentGuard.h"
 #include "tests/support/RunInChild.h"
 #include "tests/support/TempDir.h"
@@ -52,7 +51,8 @@ TEST(PrivateRuntimeFolderTest, UsesOnlyAFolderNoOtherUserCanWriteTo) {
         const auto runtime = [&](const std::string& value) {
             return value.starts_with('/') ? (dir / value.substr(1)).string() : value;
         };
-        EnvironmentGuard::Set("XDG_RUNTIME_DIR", c.runtime ? std::optional(runtime(*c.runtime)) : std::nullopt);
+        EnvironmentGuard::Set("XDG_RUNTIME_DIR",
+                              c.runtime ? std::optional(runtime(*c.runtime)) : std::nullopt);
         EnvironmentGuard::Set("XDG_CACHE_HOME",
                               c.cacheHome != Unset ? std::optional((dir / "cache").string()) : std::nullopt);
         EnvironmentGuard::Set("HOME", c.homeSet ? std::optional((dir / "home").string()) : std::nullopt);
