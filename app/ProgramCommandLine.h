@@ -1,13 +1,13 @@
 #pragma once
 #include <QString>
-#include <optional>
+#include <filesystem>
 #include <variant>
 
 // The command line of both programs, read before the application object, any window or any file:
 // --help and --version print and end, an unknown option is refused, and an optional parameter file
 // (a double-click on *.kvlm or *.kvlr) is opened once the window is up.
 struct ProgramStart {
-    QString m_strParamFile;  // empty when none was given
+    std::filesystem::path m_paramFile;  // as given, byte for byte; empty when none was given
 };
 struct ProgramExit {
     int m_nExitCode = 0;

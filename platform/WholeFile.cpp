@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <system_error>
 
 namespace platform {
@@ -125,12 +126,32 @@ bool RewriteInPlace(int fd, std::string_view bytes) {
     return ok;
 }
 
+// The kernel's protected_symlinks rule: in a sticky folder that anyone may write to, anyone may
+// plant a link, so only links of this user or of the folder's owner are followed.
+bool MayFollow(const std::filesystem::path& link) {
+    struct stat linkInfo {};
+    struct stat folderInfo {};
+    if (::lstat(link.c_str(), &linkInfo) != 0) return false;
+    if (linkInfo.st_uid == ::geteuid()) return true;
+    const std::filesystem::path folder = link.has_parent_path() ? link.parent_path() : ".";
+    if (::stat(folder.c_str(), &folderInfo) != 0) return false;
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    return (folderInfo.st_mode & kShared) != kShared || folderInfo.st_uid == linkInfo.st_uid;
+}
+
 }  // namespace
 
-std::filesystem::path FollowLinks(std::filesystem::path file) {
+std::optional<std::filesystem::path> FollowLinks(std::filesystem::path file) {
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
         if (!std::filesystem::is_symlink(file, ec)) break;
+        if (!MayFollow(file)) {
+            std::fprintf(stderr,
+                         "kivrel: not following the symbolic link %s: it belongs to another user, in a "
+                         "sticky folder that anyone may write to\n",
+                         file.c_str());
+            return std::nullopt;
+        }
         const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
         if (ec) break;
         file = target.is_absolute() ? target : file.parent_path() / target;
@@ -170,10 +191,13 @@ FileReadResult ReadWholeFile(const std::filesystem::path& file, std::string& byt
 }
 
 bool ReplaceWholeFile(const std::filesystem::path& file, std::string_view bytes) {
-    const std::filesystem::path target = FollowLinks(file);
+    const std::optional<std::filesystem::path> followed = FollowLinks(file);
+    if (!followed) return false;
+    const std::filesystem::path& target = *followed;
     // Opening for writing asks what the rename would not: whether this process may write the file.
-    // Reading as well keeps the old bytes at hand should the file have to be rewritten in place.
-    constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // Reading as well keeps the old bytes at hand should the file have to be rewritten in place. A
+    // link put in place since it was followed is not followed blindly.
+    constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
     int opened = ::open(target.c_str(), O_RDWR | kFlags);
     if (opened < 0 && errno == EACCES) opened = ::open(target.c_str(), O_WRONLY | kFlags);
     FileDescriptor current(opened);
@@ -187,8 +211,10 @@ bool ReplaceWholeFile(const std::filesystem::path& file, std::string_view bytes)
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = TemporaryNameFor(target);
-        // A new file gets the usual 0666 less the umask, as any newly created file would.
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The new content is never more open than the old file: a private file stays private while
+        // it is written. A new file gets the usual 0666 less the umask.
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    exists ? old.st_mode & 0777 : 0666);
         if (fd < 0 && errno != EEXIST) {
             return exists && FolderRefused(errno) && RewriteInPlace(current.Get(), bytes);
         }
@@ -197,6 +223,7 @@ bool ReplaceWholeFile(const std::filesystem::path& file, std::string_view bytes)
     FileDescriptor out(fd);
 
     bool ok = WriteAll(out.Get(), bytes);
+    // The exact bits: the umask may have taken some at creation, and set-id bits come only now.
     if (ok && exists) ok = ::fchmod(out.Get(), old.st_mode & 07777) == 0;
     ok = ok && ::fsync(out.Get()) == 0;
     ok = out.Close() && ok;
