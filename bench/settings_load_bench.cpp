@@ -1,5 +1,7 @@
 // Start-up file loads: the base settings and the port map from a typical file, and from a 100 MB
-// Setting.ini, which is refused by its size instead of being read (it once took 17 s to start).
+// Setting.ini, which is refused by its size instead of being read (it once took 17 s to start);
+// port maps of 8,000 and 60,000 entries (the most under the size cap), read alone and as
+// kivrel-ports lists them (reading them once took time that grew with the square of their size).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,6 +11,8 @@
 
 #include "base/core/BaseSettings.h"
 #include "platform/ports/PortMap.h"
+#include "platform/ports/PortTable.h"
+#include "platform/ports/SerialPortList.h"
 
 namespace {
 
@@ -28,6 +32,13 @@ public:
             ports << "[COM" << n << "]\r\ndevice=/dev/pts/" << n
                   << "\r\nvid=0403\r\npid=6015\r\ndescription=port\r\n";
         }
+        for (const int entries : {8000, 60000}) {
+            std::ofstream large(m_folder / ("ports-" + std::to_string(entries) + ".ini"), std::ios::binary);
+            large << "[Ports]\r\nAutomatic=0\r\n";
+            for (int n = 1; n <= entries; ++n) {
+                large << "[COM" << n << "]\r\ndevice=/dev/pts/" << n << "\r\nvid=0403\r\npid=6015\r\n";
+            }
+        }
         std::ofstream(m_folder / "huge.ini", std::ios::binary) << "[Settings]\r\nVOLT_CALIB=1\r\n";
         std::filesystem::resize_file(m_folder / "huge.ini", 100u << 20);
     }
@@ -35,7 +46,7 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
-    std::filesystem::path operator/(const char* name) const { return m_folder / name; }
+    std::filesystem::path operator/(const std::string& name) const { return m_folder / name; }
 
 private:
     std::filesystem::path m_folder;
@@ -63,6 +74,28 @@ void BM_ReadPortMapOf16Ports(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(kivrel::platform::ports::ReadPortMap(file));
 }
 BENCHMARK(BM_ReadPortMapOf16Ports);
+
+std::filesystem::path LargePortMap(const benchmark::State& state) {
+    return TheFiles() / ("ports-" + std::to_string(state.range(0)) + ".ini");
+}
+
+void BM_ReadLargePortMap(benchmark::State& state) {
+    const auto file = LargePortMap(state);
+    for (auto _ : state) benchmark::DoNotOptimize(kivrel::platform::ports::ReadPortMap(file));
+}
+BENCHMARK(BM_ReadLargePortMap)->Arg(8000)->Arg(60000)->Unit(benchmark::kMillisecond);
+
+// What kivrel-ports does with the map: every port with its access and /dev/serial/by-id name.
+void BM_PortTableOfLargePortMap(benchmark::State& state) {
+    const auto file = LargePortMap(state);
+    const kivrel::platform::ports::SerialDeviceRoots roots;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            kivrel::platform::ports::BuildPortTable(kivrel::platform::ports::ListSerialPorts(file, roots),
+                                                    roots.m_dev / "serial" / "by-id", "0403", "6015"));
+    }
+}
+BENCHMARK(BM_PortTableOfLargePortMap)->Arg(8000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         kivrel::platform::os::Event stop;
         stop.Create();
         kivrel::upgrade::UpgradeSession session(
-            {kCom, (folder / "image.bgsf").string(), ""}, stop,
+            {kCom, kivrel::upgrade::FirmwareTarget::Master, (folder / "image.bgsf").string(), ""}, stop,
             {[](int32_t, int32_t) {},
              [](const std::string& line) { std::fprintf(stderr, "upgrade: %s\n", line.c_str()); }});
         const Clock::time_point begin = Clock::now();

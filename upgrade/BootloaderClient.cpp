@@ -31,13 +31,13 @@ BootloaderClient::BootloaderClient(platform::os::SerialDevice& device, const pla
 
 BootloaderClient::Result BootloaderClient::Sync(std::chrono::milliseconds wait) {
     if (m_stopDeadline) return Result::Stopped;
+    const Clock::time_point deadline = Clock::now() + wait;
     // Whatever is queued is a late answer to an earlier session or line noise.
-    if (const Result dropped = DrainUntilQuiet(std::chrono::milliseconds(0)); dropped != Result::Ok)
+    if (const Result dropped = DrainUntilQuiet(std::chrono::milliseconds(0), deadline); dropped != Result::Ok)
         return dropped;
     if (const Result sent = Send(&kSync, 1); sent != Result::Ok) return sent;
     uint8_t reply = 0;
-    if (const Result received = Receive(&reply, 1, Clock::now() + wait); received != Result::Ok)
-        return received;
+    if (const Result received = Receive(&reply, 1, deadline); received != Result::Ok) return received;
     return reply == kAck || reply == kNack ? Result::Ok : Result::BadReply;
 }
 
@@ -137,11 +137,16 @@ BootloaderClient::Result BootloaderClient::Go(uint32_t address) {
     return SendAddress(address);
 }
 
-BootloaderClient::Result BootloaderClient::DrainUntilQuiet(std::chrono::milliseconds quiet) {
+BootloaderClient::Result BootloaderClient::DrainUntilQuiet(std::chrono::milliseconds quiet,
+                                                           Clock::time_point deadline) {
     m_bufferStart = m_bufferEnd = 0;
     for (;;) {
-        const int ready = platform::os::WaitForAny({&m_stop, &m_device}, quiet);
-        if (ready == platform::os::kWaitTimeout) return Result::Ok;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return Result::Timeout;
+        // Silence that the deadline cuts short is no proof of quiet.
+        const bool cutShort = left < quiet;
+        const int ready = platform::os::WaitForAny({&m_stop, &m_device}, cutShort ? left : quiet);
+        if (ready == platform::os::kWaitTimeout) return cutShort ? Result::Timeout : Result::Ok;
         if (ready == 0) m_stopDeadline = Clock::now();
         if (ready != 1) return ready == 0 ? Result::Stopped : Result::PortFailed;
         // Readable with nothing to read is a hang-up.

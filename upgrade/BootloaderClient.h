@@ -35,8 +35,8 @@ public:
 
     BootloaderClient(platform::os::SerialDevice& device, const platform::os::Event& stop);
 
-    /// One sync attempt: drops what the device sent before, sends 0x7F and waits up to wait for a
-    /// reply. NACK counts as Ok: a device already synced reads 0x7F as a command and refuses it.
+    /// One sync attempt: drops what the device sent before, sends 0x7F and waits for a reply, all
+    /// within wait. NACK counts as Ok: a device already synced reads 0x7F as a command and refuses it.
     Result Sync(std::chrono::milliseconds wait);
     Result Get(Commands& commands);
     Result GetId(uint16_t& productId);
@@ -50,8 +50,8 @@ public:
     Result Go(uint32_t address);
 
     /// Waits until the device has sent nothing for quiet, dropping what it sends meanwhile (quiet 0:
-    /// drops what is queued now).
-    Result DrainUntilQuiet(std::chrono::milliseconds quiet);
+    /// drops what is queued now); Timeout when the device is still sending at deadline.
+    Result DrainUntilQuiet(std::chrono::milliseconds quiet, std::chrono::steady_clock::time_point deadline);
 
     /// Whether the stop event was seen: the session is over whatever the last call returned.
     bool StopRequested() const { return m_stopDeadline.has_value(); }

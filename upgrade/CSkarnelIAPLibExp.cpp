@@ -24,10 +24,12 @@ constexpr const char* kSettingsFile = "Setting.ini";
 // thread, so nothing outlives the object that started it.
 class CSkarnelIAPLibExp::Worker {
 public:
-    Worker(platform::window::IMessagePoster* owner, UpgradeSession::Request request) : m_pOwner(owner) {
+    Worker(platform::window::IMessagePoster* owner, std::function<void(const std::string&)> log,
+           UpgradeSession::Request request)
+        : m_pOwner(owner), m_log(std::move(log)) {
         if (!m_stop.Create()) {
             // Without an event the upgrade could not be stopped: refuse it as a failed step.
-            std::fprintf(stderr, "kivrel-upgrade: no event for the stop request\n");
+            if (m_log) m_log("no event for the stop request");
             Post(iap::kStatusStepFailed, 0);
             return;
         }
@@ -43,10 +45,8 @@ public:
 private:
     // Worker thread.
     void Run(UpgradeSession::Request request) {
-        UpgradeSession session(
-            std::move(request), m_stop,
-            {[this](int32_t code, int32_t percent) { Post(code, percent); },
-             [](const std::string& line) { std::fprintf(stderr, "kivrel-upgrade: %s\n", line.c_str()); }});
+        UpgradeSession session(std::move(request), m_stop,
+                               {[this](int32_t code, int32_t percent) { Post(code, percent); }, m_log});
         const std::optional<int32_t> end = session.Run();
         if (end) Post(*end, 0);
     }
@@ -58,25 +58,30 @@ private:
     }
 
     platform::window::IMessagePoster* m_pOwner;
+    std::function<void(const std::string&)> m_log;
     platform::os::Event m_stop;
     std::atomic<bool> m_bStopping{false};
     std::thread m_thread;
 };
 
-CSkarnelIAPLibExp::CSkarnelIAPLibExp() = default;
+CSkarnelIAPLibExp::CSkarnelIAPLibExp()
+    : m_log([](const std::string& line) { std::fprintf(stderr, "kivrel-upgrade: %s\n", line.c_str()); }) {}
 
 CSkarnelIAPLibExp::~CSkarnelIAPLibExp() { Stop(); }
 
 void CSkarnelIAPLibExp::Init(platform::window::IMessagePoster* owner) { m_pOwner = owner; }
 
-void CSkarnelIAPLibExp::Start(int32_t comNumber, const std::string& firmwarePath) {
+void CSkarnelIAPLibExp::SetLog(std::function<void(const std::string& line)> log) { m_log = std::move(log); }
+
+void CSkarnelIAPLibExp::Start(int32_t comNumber, FirmwareTarget target, const std::string& firmwarePath) {
     Stop();
     UpgradeSession::Request request;
     request.comNumber = comNumber;
+    request.target = target;
     request.firmwarePath = firmwarePath;
     request.entryLines =
         platform::profile::GetPrivateProfileString("Settings", "IAP_ENTRY_LINES", "", kSettingsFile);
-    m_worker = std::make_unique<Worker>(m_pOwner, std::move(request));
+    m_worker = std::make_unique<Worker>(m_pOwner, m_log, std::move(request));
 }
 
 void CSkarnelIAPLibExp::Stop() { m_worker.reset(); }

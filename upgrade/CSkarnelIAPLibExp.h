@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/window/MessagePoster.h"
+#include "upgrade/FirmwareTarget.h"
 
 namespace kivrel::upgrade {
 
@@ -21,10 +23,14 @@ public:
 
     /// Window thread, once, before Start: the status records go to owner.
     void Init(platform::window::IMessagePoster* owner);
-    /// Window thread. Upgrades the MCU on COM<comNumber> with the firmware file at firmwarePath
-    /// (UTF-8) and returns at once: code 11 reports follow with the percentage, then one of 4, 27,
-    /// 31 or 32. A running upgrade is stopped first.
-    void Start(int32_t comNumber, const std::string& firmwarePath);
+    /// Window thread, before Start: where the lines that say why an upgrade failed go, called on
+    /// the upgrade's thread before its end report is posted. Standard error when never set.
+    void SetLog(std::function<void(const std::string& line)> log);
+    /// Window thread. Upgrades the MCU on COM<comNumber>, which the caller knows to be target, with
+    /// the firmware file at firmwarePath (UTF-8) and returns at once: code 11 reports follow with the
+    /// percentage, then one of 4, 27, 31 or 32. A file whose name or header is for another MCU ends
+    /// with 31 before the port is opened. A running upgrade is stopped first.
+    void Start(int32_t comNumber, FirmwareTarget target, const std::string& firmwarePath);
     /// Window thread. Abandons a running upgrade within one block round trip and closes the port;
     /// no end report follows. Harmless when none runs.
     void Stop();
@@ -32,6 +38,7 @@ public:
 private:
     class Worker;
     platform::window::IMessagePoster* m_pOwner = nullptr;
+    std::function<void(const std::string&)> m_log;
     std::unique_ptr<Worker> m_worker;
 };
 

@@ -21,6 +21,7 @@ constexpr size_t kAddressAt = 20;
 constexpr size_t kLengthAt = 24;
 constexpr size_t kImageCrcAt = 28;
 constexpr size_t kVersionAt = 32;
+constexpr size_t kReservedAt = 34;
 constexpr size_t kHeaderCrcAt = 36;
 
 }  // namespace
@@ -76,6 +77,12 @@ FirmwareDecodeResult DecodeFirmwareFile(const std::vector<uint8_t>& bytes, Firmw
     if (chipCount == 0 || chipCount > FirmwareFile::kMaxChipIds) {
         return fail("bad chip id count " + std::to_string(chipCount));
     }
+    for (size_t slot = chipCount; slot < FirmwareFile::kMaxChipIds; ++slot) {
+        if (link::frame_bytes::GetLe16(header + kChipIdsAt + 2 * slot) != 0) {
+            return fail("unused chip id slot " + std::to_string(slot + 1) + " is not 0");
+        }
+    }
+    if (link::frame_bytes::GetLe16(header + kReservedAt) != 0) return fail("the reserved bytes are not 0");
     const uint32_t length = link::frame_bytes::GetLe32(header + kLengthAt);
     const uint32_t address = link::frame_bytes::GetLe32(header + kAddressAt);
     if (length == 0) return fail("the image is empty");

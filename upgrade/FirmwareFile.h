@@ -14,6 +14,8 @@ struct FirmwareFile {
     static constexpr size_t kHeaderSize = 40;
     static constexpr size_t kMaxChipIds = 4;
     static constexpr uint16_t kFormatVersion = 1;
+    /// Firmware files are a few hundred kilobytes; anything far larger is not one.
+    static constexpr size_t kMaxFileSize = kHeaderSize + 16 * 1024 * 1024;
 
     FirmwareTarget target = FirmwareTarget::Master;
     std::vector<uint16_t> chipIds;  // 1 to kMaxChipIds product ids the image runs on
@@ -31,7 +33,7 @@ std::vector<uint8_t> EncodeFirmwareFile(const FirmwareFile& file, std::string& e
 /// What DecodeFirmwareFile found; headerOk and imageCrcOk tell the two checks apart for a report.
 struct FirmwareDecodeResult {
     bool ok = false;
-    bool headerOk = false;           // magic, format version, fields and header checksum hold
+    bool headerOk = false;           // magic, format version, fields, zero bytes and header checksum hold
     bool imageCrcOk = false;         // the image is complete and its CRC-32 holds
     uint32_t storedImageCrc = 0;     // the image CRC-32 the header names
     uint32_t storedImageLength = 0;  // the image length the header names

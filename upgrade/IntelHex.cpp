@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <sstream>
 
+#include "upgrade/HexText.h"
+
 namespace kivrel::upgrade {
 
 namespace {
-
-constexpr uint64_t kMaxSpan = 16u * 1024 * 1024;
 
 struct DataRecord {
     uint64_t address;
@@ -38,7 +38,7 @@ bool DecodeRecord(const std::string& line, std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-bool ReadIntelHex(const std::string& text, HexImage& image, std::string& error) {
+bool ReadIntelHex(const std::string& text, uint32_t low, uint64_t high, HexImage& image, std::string& error) {
     std::istringstream lines(text);
     std::string line;
     std::vector<DataRecord> records;
@@ -72,7 +72,16 @@ bool ReadIntelHex(const std::string& text, HexImage& image, std::string& error) 
         const uint8_t* data = bytes.data() + 4;
         switch (type) {
             case 0x00:
-                if (count > 0) records.push_back({base + offset, std::vector<uint8_t>(data, data + count)});
+                if (count == 0) break;
+                // Checked here, before any image is made: an address far away must not become a
+                // gap of gigabytes.
+                if (base + offset < low || base + offset + count > high) {
+                    error = where + "data at " + HexText(static_cast<uint32_t>(base + offset), 8) +
+                            " lies outside " + HexText(low, 8) + " to " +
+                            HexText(static_cast<uint32_t>(high - 1), 8);
+                    return false;
+                }
+                records.push_back({base + offset, std::vector<uint8_t>(data, data + count)});
                 break;
             case 0x01:
                 ended = true;
@@ -114,10 +123,6 @@ bool ReadIntelHex(const std::string& text, HexImage& image, std::string& error) 
             return false;
         }
         end = record.address + record.bytes.size();
-        if (end - first > kMaxSpan || end > 0x100000000ull) {
-            error = "data spans more than 16 MB or past 4 GB";
-            return false;
-        }
     }
     image.address = static_cast<uint32_t>(first);
     image.bytes.assign(end - first, 0xFF);

@@ -12,8 +12,10 @@ struct HexImage {
     std::vector<uint8_t> bytes;
 };
 
-/// Any thread. Reads text into image. False with error (naming the line) for a malformed record, a
-/// bad record checksum, a missing end record, no data at all, overlapping data or a span over 16 MB.
-bool ReadIntelHex(const std::string& text, HexImage& image, std::string& error);
+/// Any thread. Reads text into image, whose data must lie from low up to (not including) high, at
+/// most 2^32. False with error (naming the line) for a malformed record, a bad record checksum, data
+/// outside those bounds, a missing end record, no data at all or overlapping data. The image is no
+/// larger than high - low, whatever the addresses in text.
+bool ReadIntelHex(const std::string& text, uint32_t low, uint64_t high, HexImage& image, std::string& error);
 
 }  // namespace kivrel::upgrade

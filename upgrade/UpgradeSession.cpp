@@ -25,6 +25,8 @@ constexpr std::chrono::milliseconds kSyncAttemptWait{200};
 constexpr std::chrono::milliseconds kSyncQuiet{20};
 // Pages per Erase command, so that the erase moves the progress too.
 constexpr size_t kErasePagesPerCommand = 8;
+// The last page Erase (0x43) can name; beyond it only Extended Erase (0x44) can.
+constexpr uint32_t kLastErasePage = 0xFF;
 // A page erase takes up to 40 ms on these chips; the rest is margin.
 constexpr std::chrono::milliseconds kEraseBaseWait{1000};
 constexpr std::chrono::milliseconds kErasePageWait{100};
@@ -64,7 +66,8 @@ std::optional<int32_t> UpgradeSession::Run() {
     // them: like the link threads, ask for time-critical scheduling and carry on without it.
     platform::os::RaiseCurrentThreadPriority();
     std::string error;
-    if (const int32_t code = CheckFirmwareForUpgrade(m_request.firmwarePath, m_file, error); code != 0) {
+    if (const int32_t code = CheckFirmwareForUpgrade(m_request.firmwarePath, m_request.target, m_file, error);
+        code != 0) {
         Log("file: " + error);
         return code;
     }
@@ -122,13 +125,17 @@ int32_t UpgradeSession::EnterBootloader(BootloaderClient& client) {
     m_progress.Begin();
     const auto deadline = std::chrono::steady_clock::now() + kSyncTime;
     Result last = Result::Timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        last = client.Sync(kSyncAttemptWait);
+    for (auto now = std::chrono::steady_clock::now(); now < deadline;
+         now = std::chrono::steady_clock::now()) {
+        last = client.Sync(std::min<std::chrono::milliseconds>(
+            kSyncAttemptWait, std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
         // Get both confirms the sync and says which erase command the device has.
         if (last == Result::Ok) last = client.Get(m_commands);
         if (last == Result::Ok) break;
         if (last == Result::Stopped || last == Result::PortFailed) return Failed(last, "sync");
-        if (const Result drained = client.DrainUntilQuiet(kSyncQuiet); drained != Result::Ok) {
+        // A device that never falls quiet times out here, at the end of the sync time.
+        if (const Result drained = client.DrainUntilQuiet(kSyncQuiet, deadline);
+            drained == Result::Stopped || drained == Result::PortFailed) {
             return Failed(drained, "sync");
         }
     }
@@ -161,15 +168,17 @@ int32_t UpgradeSession::Identify(BootloaderClient& client) {
 
 int32_t UpgradeSession::Erase(BootloaderClient& client) {
     const bool extended = m_commands.extendedErase;
+    // Erase names pages in one byte. Found before the first page goes: a device half erased for an
+    // upgrade that cannot finish would be left without its firmware for nothing.
+    if (!extended && LastPage() > kLastErasePage) {
+        Log("erase: page " + std::to_string(std::max(FirstPage(), kLastErasePage + 1)) +
+            " needs Extended Erase, which the bootloader lacks");
+        return iap::kStatusStepFailed;
+    }
     std::vector<uint16_t> pages;
     for (uint32_t page = FirstPage(); page <= LastPage(); ++page) {
         pages.push_back(static_cast<uint16_t>(page));
         if (pages.size() < kErasePagesPerCommand && page != LastPage()) continue;
-        if (!extended && pages.back() > 0xFF) {
-            Log("erase: page " + std::to_string(pages.back()) +
-                " needs Extended Erase, which the bootloader lacks");
-            return iap::kStatusStepFailed;
-        }
         const auto wait = kEraseBaseWait + kErasePageWait * static_cast<int>(pages.size());
         if (const Result result = client.ErasePages(pages, extended, wait); result != Result::Ok) {
             return Failed(

@@ -21,6 +21,7 @@ class UpgradeSession {
 public:
     struct Request {
         int32_t comNumber = -1;
+        FirmwareTarget target = FirmwareTarget::Master;  // the MCU the caller flashes
         std::string firmwarePath;
         std::string entryLines;  // the DTR/RTS sequence (upgrade/EntryLineSequence.h), may be empty
     };

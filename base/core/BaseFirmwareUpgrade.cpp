@@ -101,7 +101,12 @@ void BaseFirmwareUpgrade::StartUpgrade() {
     // opened, the number found then may name the other MCU's converter.
     m_nUpgradePort = FindUpgradePort();
     m_bStopped = false;
-    m_iapLib.Start(m_nUpgradePort, m_strFirmwarePath);
+    // The MCU chosen by the file's extension when it was opened; the library refuses a file whose
+    // header names the other.
+    const upgrade::FirmwareTarget target = m_strUpgradeTarget == base_text::kUpgradeTargetMaster
+                                               ? upgrade::FirmwareTarget::Master
+                                               : upgrade::FirmwareTarget::Slave;
+    m_iapLib.Start(m_nUpgradePort, target, m_strFirmwarePath);
     m_view.SetControlText(base_id::kStartUpgrade, base_text::kStopUpgrade);
     m_view.SetControlText(base_id::kFirmwareVersion, "");
 }

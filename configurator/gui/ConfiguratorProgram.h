@@ -27,12 +27,15 @@ int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, A
     const auto start = ReadProgramCommandLine(argc, argv, programName, fileKind);
     if (const auto* exit = std::get_if<ProgramExit>(&start)) return exit->m_nExitCode;
     // Taken before the window: a file dialog may change the current folder later.
-    const QString paramFile = std::get<ProgramStart>(start).m_strParamFile;
+    const std::filesystem::path& paramFile = std::get<ProgramStart>(start).m_paramFile;
     const std::filesystem::path paramPath =
-        paramFile.isEmpty() ? std::filesystem::path()
-                            : std::filesystem::absolute(paramFile.toLocal8Bit().toStdString());
+        paramFile.empty() ? std::filesystem::path() : std::filesystem::absolute(paramFile);
     platform::os::RaiseProcessPriority();
-    QApplication app(argc, argv);
+    // Qt would act on switches of its own in the command line (-stylesheet, -platform, ...), also
+    // after "--"; these programs take none, so it is given the program's name alone.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     platform::qt::SingleInstance instance(instanceName);
     if (!instance.AcquireOrActivate()) {
         std::fprintf(stderr, "%s already runs; its window was brought forward.\n", qPrintable(programName));

@@ -4,6 +4,27 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
+#include <string_view>
+
+namespace {
+
+// The positional argument as it was given: a file name need not be valid UTF-8, and the text the
+// parser holds would then name another file. Found by the parser's rule: before "--", what starts
+// with '-' (other than "-" alone) is an option.
+std::filesystem::path RawPositionalArgument(int argc, char** argv) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
+            return argument;
+        }
+    }
+    return {};
+}
+
+}  // namespace
 
 namespace kivrel::configurator::gui {
 
@@ -29,7 +50,8 @@ std::variant<ProgramStart, ProgramExit> ReadProgramCommandLine(int argc, char** 
         QStringLiteral("file"),
         QStringLiteral("A parameter file (%1) to open once the window is up.").arg(fileKind),
         QStringLiteral("[file]"));
-    // Qt's own switches (-platform, -style, ...) are not passed through: only the options above exist.
+    // Qt's own switches (-platform, -style, ...) are not passed through: only the options above exist
+    // (the application object is given the program's name alone).
     if (!parser.parse(arguments) || parser.positionalArguments().size() > 1) {
         const QString error = parser.positionalArguments().size() > 1 ? QStringLiteral("Too many arguments.")
                                                                       : parser.errorText();
@@ -48,8 +70,8 @@ std::variant<ProgramStart, ProgramExit> ReadProgramCommandLine(int argc, char** 
         std::printf("%s %s\n", qPrintable(programName), KIVREL_VERSION);
         return ProgramExit{0};
     }
-    const QStringList files = parser.positionalArguments();
-    return ProgramStart{files.isEmpty() ? QString() : files.front()};
+    return ProgramStart{parser.positionalArguments().isEmpty() ? std::filesystem::path()
+                                                               : RawPositionalArgument(argc, argv)};
 }
 
 }  // namespace kivrel::configurator::gui

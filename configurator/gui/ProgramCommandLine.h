@@ -1,6 +1,6 @@
 #pragma once
 #include <QString>
-#include <optional>
+#include <filesystem>
 #include <variant>
 
 namespace kivrel::configurator::gui {
@@ -9,7 +9,7 @@ namespace kivrel::configurator::gui {
 // --help and --version print and end, an unknown option is refused, and an optional parameter file
 // (a double-click on *.kvlm or *.kvlr) is opened once the window is up.
 struct ProgramStart {
-    QString m_strParamFile;  // empty when none was given
+    std::filesystem::path m_paramFile;  // as given, byte for byte; empty when none was given
 };
 struct ProgramExit {
     int m_nExitCode = 0;

@@ -36,9 +36,12 @@ bool SameFile(int fd, const std::filesystem::path& path) {
 
 }  // namespace
 
-FileWriteLock::FileWriteLock(const std::filesystem::path& file)
-    : m_target(FollowLinks(file)),
-      m_lockPath(m_target.parent_path() / ("." + m_target.filename().string().substr(0, 100) + ".lock")) {
+FileWriteLock::FileWriteLock(const std::filesystem::path& file) {
+    // A link that a save may not follow takes no lock, so nothing is written.
+    const std::optional<std::filesystem::path> target = FollowLinks(file);
+    if (!target) return;
+    m_target = *target;
+    m_lockPath = m_target.parent_path() / ("." + m_target.filename().string().substr(0, 100) + ".lock");
     const int error = LockLockFile();
     // Only a folder that takes no new file sends the lock to the file itself.
     if (error == EACCES || error == EPERM || error == EROFS) LockTargetItself();
@@ -72,7 +75,7 @@ int FileWriteLock::LockLockFile() {
 }
 
 void FileWriteLock::LockTargetItself() {
-    const int fd = ::open(m_target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(m_target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||

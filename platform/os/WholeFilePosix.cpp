@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <system_error>
 
 #include "platform/os/WholeFile.h"
@@ -48,18 +49,18 @@ bool WriteAll(int fd, std::string_view bytes, off_t offset = -1) {
     return true;
 }
 
-// Reads from fd until its end; false on an error or when more than kWholeFileMaxBytes come.
-bool ReadAll(int fd, std::string& bytes) {
+// Reads from fd until its end: 0, the errno of a failed read, or EFBIG when more than maxBytes come.
+int ReadAll(int fd, std::string& bytes, size_t maxBytes) {
     char chunk[65536];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got == 0) return true;
+        if (got == 0) return 0;
         if (got < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return errno;
         }
         bytes.append(chunk, static_cast<size_t>(got));
-        if (bytes.size() > kWholeFileMaxBytes) return false;
+        if (bytes.size() > maxBytes) return EFBIG;
     }
 }
 
@@ -117,7 +118,7 @@ bool FolderRefused(int error) { return error == EACCES || error == EPERM || erro
 // failure the old bytes are written back.
 bool RewriteInPlace(int fd, std::string_view bytes) {
     std::string old;
-    const bool kept = ::lseek(fd, 0, SEEK_SET) == 0 && ReadAll(fd, old);
+    const bool kept = ::lseek(fd, 0, SEEK_SET) == 0 && ReadAll(fd, old, kWholeFileMaxBytes) == 0;
     const bool ok =
         WriteAll(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
     if (!ok && kept && WriteAll(fd, old, 0) && ::ftruncate(fd, static_cast<off_t>(old.size())) == 0) {
@@ -126,12 +127,32 @@ bool RewriteInPlace(int fd, std::string_view bytes) {
     return ok;
 }
 
+// The kernel's protected_symlinks rule: in a sticky folder that anyone may write to, anyone may
+// plant a link, so only links of this user or of the folder's owner are followed.
+bool MayFollow(const std::filesystem::path& link) {
+    struct stat linkInfo {};
+    struct stat folderInfo {};
+    if (::lstat(link.c_str(), &linkInfo) != 0) return false;
+    if (linkInfo.st_uid == ::geteuid()) return true;
+    const std::filesystem::path folder = link.has_parent_path() ? link.parent_path() : ".";
+    if (::stat(folder.c_str(), &folderInfo) != 0) return false;
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    return (folderInfo.st_mode & kShared) != kShared || folderInfo.st_uid == linkInfo.st_uid;
+}
+
 }  // namespace
 
-std::filesystem::path FollowLinks(std::filesystem::path file) {
+std::optional<std::filesystem::path> FollowLinks(std::filesystem::path file) {
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
         if (!std::filesystem::is_symlink(file, ec)) break;
+        if (!MayFollow(file)) {
+            std::fprintf(stderr,
+                         "kivrel: not following the symbolic link %s: it belongs to another user, in a "
+                         "sticky folder that anyone may write to\n",
+                         file.c_str());
+            return std::nullopt;
+        }
         const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
         if (ec) break;
         file = target.is_absolute() ? target : file.parent_path() / target;
@@ -140,16 +161,30 @@ std::filesystem::path FollowLinks(std::filesystem::path file) {
 }
 
 FileReadResult ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
+    int error = 0;
+    return ReadWholeFile(file, bytes, kWholeFileMaxBytes, error);
+}
+
+FileReadResult ReadWholeFile(const std::filesystem::path& file, std::string& bytes, size_t maxBytes,
+                             int& error) {
     bytes.clear();
     // Non-blocking, so that opening a FIFO or a device cannot hang; only regular files are read.
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.Get() < 0) return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Failed;
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<unsigned long long>(info.st_size) > kWholeFileMaxBytes) {
-        return FileReadResult::Failed;
+    if (fd.Get() < 0) {
+        error = errno;
+        return error == ENOENT ? FileReadResult::Missing : FileReadResult::Failed;
     }
-    if (!ReadAll(fd.Get(), bytes)) {
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) {
+        error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        error = EFBIG;
+    } else {
+        error = ReadAll(fd.Get(), bytes, maxBytes);
+    }
+    if (error != 0) {
         bytes.clear();
         return FileReadResult::Failed;
     }
@@ -157,10 +192,13 @@ FileReadResult ReadWholeFile(const std::filesystem::path& file, std::string& byt
 }
 
 bool ReplaceWholeFile(const std::filesystem::path& file, std::string_view bytes) {
-    const std::filesystem::path target = FollowLinks(file);
+    const std::optional<std::filesystem::path> followed = FollowLinks(file);
+    if (!followed) return false;
+    const std::filesystem::path& target = *followed;
     // Opening for writing asks what the rename would not: whether this process may write the file.
-    // Reading as well keeps the old bytes at hand should the file have to be rewritten in place.
-    constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // Reading as well keeps the old bytes at hand should the file have to be rewritten in place. A
+    // link put in place since it was followed is not followed blindly.
+    constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
     int opened = ::open(target.c_str(), O_RDWR | kFlags);
     if (opened < 0 && errno == EACCES) opened = ::open(target.c_str(), O_WRONLY | kFlags);
     FileDescriptor current(opened);
@@ -174,8 +212,10 @@ bool ReplaceWholeFile(const std::filesystem::path& file, std::string_view bytes)
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = TemporaryNameFor(target);
-        // A new file gets the usual 0666 less the umask, as any newly created file would.
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The new content is never more open than the old file: a private file stays private while
+        // it is written. A new file gets the usual 0666 less the umask.
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    exists ? old.st_mode & 0777 : 0666);
         if (fd < 0 && errno != EEXIST) {
             return exists && FolderRefused(errno) && RewriteInPlace(current.Get(), bytes);
         }
@@ -184,6 +224,7 @@ bool ReplaceWholeFile(const std::filesystem::path& file, std::string_view bytes)
     FileDescriptor out(fd);
 
     bool ok = WriteAll(out.Get(), bytes);
+    // The exact bits: the umask may have taken some at creation, and set-id bits come only now.
     if (ok && exists) ok = ::fchmod(out.Get(), old.st_mode & 07777) == 0;
     ok = ok && ::fsync(out.Get()) == 0;
     ok = out.Close() && ok;

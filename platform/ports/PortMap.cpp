@@ -1,9 +1,9 @@
 #include "platform/ports/PortMap.h"
 
-#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/ports/UsbId.h"
 #include "platform/profile/ProfileSnapshot.h"
@@ -34,15 +34,15 @@ PortMap ReadPortMap(const std::filesystem::path& file) {
     const platform::profile::ProfileSnapshot profile(file);
     PortMap map;
     map.m_bAutomatic = platform::profile::DecimalToInt(profile.Value("Ports", "Automatic", "1")) != 0;
+    std::unordered_set<int> taken;
     for (const std::string& section : profile.SectionNames()) {
         PortMapEntry entry;
         entry.m_nPort = PortNumberOfSection(section);
         if (entry.m_nPort <= 0) continue;
-        const bool taken = std::any_of(map.m_ports.begin(), map.m_ports.end(),
-                                       [&](const PortMapEntry& e) { return e.m_nPort == entry.m_nPort; });
-        if (taken) continue;
+        if (taken.count(entry.m_nPort) != 0) continue;
         entry.m_strDevicePath = profile.Value(section, "device", "");
         if (entry.m_strDevicePath.empty()) continue;
+        taken.insert(entry.m_nPort);
         entry.m_strVid = NormalizeUsbId(profile.Value(section, "vid", ""));
         entry.m_strPid = NormalizeUsbId(profile.Value(section, "pid", ""));
         entry.m_strDeviceDesc = profile.Value(section, "description", "");

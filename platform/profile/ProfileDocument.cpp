@@ -11,6 +11,7 @@ constexpr std::string_view kNewLine = "\r\n";
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// FoldedProfileName(a) == FoldedProfileName(b), without making either.
 bool SameName(std::string_view a, std::string_view b) {
     a = TrimProfileBlanks(a);
     b = TrimProfileBlanks(b);
@@ -45,6 +46,12 @@ std::string_view TrimProfileBlanks(std::string_view text) {
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
     return text;
+}
+
+std::string FoldedProfileName(std::string_view name) {
+    std::string folded(TrimProfileBlanks(name));
+    for (char& c : folded) c = LowerAscii(c);
+    return folded;
 }
 
 bool HasLineBreakOrNul(std::string_view text) {
@@ -103,15 +110,6 @@ std::optional<size_t> ProfileDocument::FindKey(const Range& range, std::string_v
     return std::nullopt;
 }
 
-std::optional<std::string> ProfileDocument::Value(std::string_view section, std::string_view key) const {
-    const auto range = FindSection(section, 0);
-    if (!range) return std::nullopt;
-    const auto line = FindKey(*range, key);
-    if (!line) return std::nullopt;
-    const std::string_view content = Content(*line);
-    return std::string(TrimProfileBlanks(content.substr(content.find('=') + 1)));
-}
-
 // Inserts a new line before index; the line before it gains an ending if it was the unended last one.
 void ProfileDocument::Insert(size_t index, std::string text) {
     if (index > 0 && m_lines[index - 1].end.empty()) m_lines[index - 1].end = kNewLine;
@@ -140,16 +138,18 @@ void ProfileDocument::SetValue(std::string_view section, std::string_view key, s
     Insert(after + 1, keyLine);
 }
 
-std::vector<std::string> ProfileDocument::SectionNames() const {
-    std::vector<std::string> names;
+std::vector<ProfileSection> ProfileDocument::Sections() const {
+    std::vector<ProfileSection> sections;
     for (size_t i = 0; i < m_lines.size(); ++i) {
-        const auto name = SectionName(Content(i));
-        if (!name) continue;
-        const bool known = std::any_of(names.begin(), names.end(),
-                                       [&](const std::string& seen) { return SameName(seen, *name); });
-        if (!known) names.emplace_back(TrimProfileBlanks(*name));
+        const std::string_view content = Content(i);
+        if (const auto name = SectionName(content)) {
+            sections.push_back({std::string(TrimProfileBlanks(*name)), {}});
+        } else if (const auto key = KeyName(content); key && !sections.empty()) {
+            sections.back().keys.emplace_back(TrimProfileBlanks(*key),
+                                              TrimProfileBlanks(content.substr(key->size() + 1)));
+        }
     }
-    return names;
+    return sections;
 }
 
 bool ProfileDocument::RemoveSection(std::string_view section) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kivrel::platform::profile {
@@ -15,8 +16,17 @@ bool IsUsableProfileSection(std::string_view section);
 /// A key name that can stand in a key line: not blank, not starting with ';' or '[', no line break,
 /// NUL or '='.
 bool IsUsableProfileKey(std::string_view key);
+/// A section or key name as names are compared: without the white space around it, its ASCII
+/// letters in lower case.
+std::string FoldedProfileName(std::string_view name);
 /// Whether text holds a line break or NUL, which would split or cut its line.
 bool HasLineBreakOrNul(std::string_view text);
+
+/// A section as it stands in the file: its name and its key lines, both trimmed of white space.
+struct ProfileSection {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> keys;  // name and value, in file order
+};
 
 // The lines of one INI file held in memory. Edits touch only the lines they must, so every other
 // byte (comments, unknown lines, binary junk, the line endings of the file) comes back unchanged.
@@ -26,14 +36,11 @@ class ProfileDocument {
 public:
     explicit ProfileDocument(std::string_view bytes);
 
-    /// The value of key in section, trimmed of white space, or nothing when section or key is missing.
-    std::optional<std::string> Value(std::string_view section, std::string_view key) const;
     /// Replaces the value of key in place, or adds key=value after the last key of section, or adds
     /// the section with the key at the end. New lines end with CR LF.
     void SetValue(std::string_view section, std::string_view key, std::string_view value);
-    /// The section names in file order, trimmed, each once (the first spelling of names that differ
-    /// only in case).
-    std::vector<std::string> SectionNames() const;
+    /// Every section in file order, read in one pass, for readers that look up many values.
+    std::vector<ProfileSection> Sections() const;
     /// Removes every section of that name with all its lines. False when there was none.
     bool RemoveSection(std::string_view section);
     /// The whole file as bytes.

@@ -4,6 +4,7 @@
 
 #include "platform/os/WholeFile.h"
 #include "platform/profile/Profile.h"
+#include "platform/profile/ProfileDocument.h"
 
 namespace kivrel::platform::profile {
 
@@ -52,23 +53,29 @@ std::string DefaultValue(std::string_view def) {
     return CutToValueMax(def);
 }
 
-std::string ReadBytes(const std::filesystem::path& file, bool& readable) {
-    std::string bytes;
-    readable = platform::os::ReadWholeFile(file, bytes) == platform::os::FileReadResult::Read;
-    if (!readable) bytes.clear();
-    return bytes;
-}
-
 }  // namespace
 
-ProfileSnapshot::ProfileSnapshot(const std::filesystem::path& file)
-    : m_document(ReadBytes(file, m_bReadable)) {}
+ProfileSnapshot::ProfileSnapshot(const std::filesystem::path& file) {
+    std::string bytes;
+    m_bReadable = platform::os::ReadWholeFile(file, bytes) == platform::os::FileReadResult::Read;
+    if (!m_bReadable) return;
+    // Only the first section of a name and the first key of a name in it count.
+    for (ProfileSection& section : ProfileDocument(bytes).Sections()) {
+        const auto [values, first] = m_values.try_emplace(FoldedProfileName(section.name));
+        if (!first) continue;
+        for (auto& [key, value] : section.keys)
+            values->second.try_emplace(FoldedProfileName(key), std::move(value));
+        m_sectionNames.push_back(std::move(section.name));
+    }
+}
 
 std::string ProfileSnapshot::Value(std::string_view section, std::string_view key,
                                    std::string_view def) const {
     if (!IsUsableProfileSection(section) || !IsUsableProfileKey(key)) return DefaultValue(def);
-    const auto value = m_document.Value(section, key);
-    return value ? CutToValueMax(Unquote(*value)) : DefaultValue(def);
+    const auto values = m_values.find(FoldedProfileName(section));
+    if (values == m_values.end()) return DefaultValue(def);
+    const auto value = values->second.find(FoldedProfileName(key));
+    return value != values->second.end() ? CutToValueMax(Unquote(value->second)) : DefaultValue(def);
 }
 
 std::vector<std::string> ProfileSnapshot::Values(std::string_view section,

@@ -2,9 +2,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
-
-#include "platform/profile/ProfileDocument.h"
 
 namespace kivrel::platform::profile {
 
@@ -23,11 +22,15 @@ public:
     std::vector<std::string> Values(std::string_view section, const std::vector<std::string>& keys,
                                     std::string_view def) const;
     /// As GetPrivateProfileSectionNames.
-    std::vector<std::string> SectionNames() const { return m_document.SectionNames(); }
+    std::vector<std::string> SectionNames() const { return m_sectionNames; }
 
 private:
     bool m_bReadable = false;
-    ProfileDocument m_document;
+    // Indexed once, so that reading every value of a large file (a port map) takes time in
+    // proportion to its size: each section name in its first spelling, and the first section of
+    // each folded name with the first value of each folded key in it.
+    std::vector<std::string> m_sectionNames;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> m_values;
 };
 
 }  // namespace kivrel::platform::profile

@@ -5,13 +5,16 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
+#include <filesystem>
+
+#include "platform/os/PrivateRuntimeFolder.h"
 
 namespace kivrel::platform::qt {
 
@@ -23,13 +26,6 @@ constexpr qint64 kMaxRequestLength = 64;
 // A first copy that has just taken the lock may not listen yet.
 constexpr int kConnectWaitMs = 2000;
 constexpr unsigned long kConnectRetryMs = 50;
-
-// The runtime folder is private to the user; the uid in the name keeps two users apart even
-// where the folder falls back to the shared temp folder.
-QString UserFolder() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? QDir::tempPath() : folder;
-}
 
 // The display the program shows on stands for its session, as the session-wide named mutex did:
 // a copy on another display or in another session is not this session's copy. The Wayland
@@ -54,14 +50,17 @@ QString FileNamePart(const QString& key) {
         QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
+// In a folder only this user may write to: in a shared one, another user could hold the lock first
+// and keep the program from ever showing its window.
 QString UserFilePath(const QString& instanceName, const char* suffix) {
-    // Looked up once: Qt warns at each look-up when XDG_RUNTIME_DIR is not set.
-    static const QString folder = UserFolder();
-    return QDir(folder).filePath(QStringLiteral("%1-%2-%3%4")
-                                     .arg(instanceName)
-                                     .arg(getuid())
-                                     .arg(FileNamePart(DisplayKey()))
-                                     .arg(suffix));
+    const std::filesystem::path folder = platform::os::PrivateRuntimeFolder();
+    if (folder.empty()) return {};
+    return QDir(QFile::decodeName(folder.c_str()))
+        .filePath(QStringLiteral("%1-%2-%3%4")
+                      .arg(instanceName)
+                      .arg(getuid())
+                      .arg(FileNamePart(DisplayKey()))
+                      .arg(suffix));
 }
 
 }  // namespace
@@ -79,7 +78,9 @@ QString SingleInstance::ServerPath(const QString& instanceName) {
 }
 
 bool SingleInstance::AcquireOrActivate() {
-    m_lock = std::make_unique<QLockFile>(LockFilePath(m_instanceName));
+    const QString lockPath = LockFilePath(m_instanceName);
+    if (lockPath.isEmpty()) return true;  // nowhere to keep a lock: start normally
+    m_lock = std::make_unique<QLockFile>(lockPath);
     // Held for the program's whole life, so it is stale only when the process that wrote it is gone.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0)) {

@@ -67,7 +67,9 @@ void RoverFirmwareUpgrade::StartUpgrade() {
     std::this_thread::sleep_for(kEnterUpgradeWait);
     if (m_view.ProgressPercent() != 0) m_view.SetProgressPercent(0);
     m_bStopped = false;
-    m_iapLib.Start(m_link.ComNumber(), m_strFirmwarePath);
+    // Both MCUs of the remote controller have the rover's chip: only the target keeps their
+    // firmware out of the rover.
+    m_iapLib.Start(m_link.ComNumber(), upgrade::FirmwareTarget::Rover, m_strFirmwarePath);
     m_view.SetControlText(rover_id::kStartUpgrade, rover_text::kStopUpgrade);
     m_view.SetControlText(rover_id::kFirmwareVersion, "");
 }

@@ -56,6 +56,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::filesy
         const int out = captureOut ? pipeFds[1] : logFd;
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
+        if (!m_workingDirectory.empty() && chdir(m_workingDirectory.c_str()) != 0) _exit(127);
         execvpe(args[0], args.data(), envp.data());
         _exit(127);
     }

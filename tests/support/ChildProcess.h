@@ -22,6 +22,8 @@ public:
     void SetEnvironment(const std::string& name, const std::string& value) {
         m_environment.emplace_back(name, value);
     }
+    /// Sets the folder the child starts in (before Start); without one, this process's current folder.
+    void SetWorkingDirectory(const std::filesystem::path& folder) { m_workingDirectory = folder; }
     /// Starts argv[0] (looked up in PATH) with argv. Its stdout and stderr go to log, or without
     /// one to a pipe read by ReadLine, Wait and Output. False when it cannot start.
     bool Start(const std::vector<std::string>& argv, const std::filesystem::path& log = {});
@@ -45,6 +47,7 @@ private:
     std::string m_output;
     size_t m_lineStart = 0;  // where the next ReadLine starts in m_output
     std::vector<std::pair<std::string, std::string>> m_environment;
+    std::filesystem::path m_workingDirectory;
 };
 
 }  // namespace kivrel::tests::support

@@ -68,6 +68,12 @@ int RunAsOrdinaryUser(const std::function<int()>& body, std::chrono::millisecond
     return Run(body, timeout, true);
 }
 
+pid_t StartAsOrdinaryUser(const std::function<int()>& body) { return Start(body, true); }
+
+int FinishChild(pid_t child, std::chrono::milliseconds timeout) {
+    return Finish(child, std::chrono::steady_clock::now() + timeout);
+}
+
 void GiveToOrdinaryUser(const std::filesystem::path& path) {
     if (geteuid() != 0) return;
     lchown(path.c_str(), kNobody, kNobody);

@@ -29,6 +29,11 @@ uid_t OrdinaryUid();
 int RunAsOrdinaryUser(const std::function<int()>& body,
                       std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 
+/// As RunAsOrdinaryUser, but returns at once with the child's process id, for a child that acts
+/// while the test goes on; FinishChild then gives its result.
+pid_t StartAsOrdinaryUser(const std::function<int()>& body);
+int FinishChild(pid_t child, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+
 /// Makes path and everything under it belong to OrdinaryUid (nothing to do unless root).
 void GiveToOrdinaryUser(const std::filesystem::path& path);
 

@@ -99,6 +99,18 @@ TEST(FirmwareFileTest, EveryDamageIsFound) {
              reseal(b);
          },
          false, "multiple of 4"},
+        {"unused chip id slot",
+         [&](auto& b) {
+             b[16] = 0x12;  // the third id of a file with two
+             reseal(b);
+         },
+         false, "unused chip id slot 3 is not 0"},
+        {"reserved",
+         [&](auto& b) {
+             b[35] = 1;
+             reseal(b);
+         },
+         false, "reserved bytes are not 0"},
         {"truncated", [](auto& b) { b.pop_back(); }, true, "truncated"},
         {"trailing", [](auto& b) { b.push_back(0); }, true, "after the image"},
         {"image bit", [](auto& b) { b.back() ^= 0x80; }, true, "image CRC-32"},

@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <sstream>
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/PtyPair.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPortMap.h"
+#include "tests/upgrade/ScriptedDevice.h"
 #include "upgrade/FirmwareFile.h"
+#include "upgrade/HexText.h"
 #include "upgrade/fw/FwCommands.h"
 
 namespace kivrel::upgrade {
@@ -71,10 +75,12 @@ TEST_F(FwToolTest, PackReadsIntelHexFromTheLoadAddress) {
     std::vector<uint8_t> expected(16, 0xFF);
     expected.insert(expected.end(), {0xDE, 0xAD, 0xBE, 0xEF});
     EXPECT_EQ(file.image, expected);
-    EXPECT_EQ(RunTool({"pack", "--target", "master", "--chip", "0x410", "--address", "0x08000020",
-                       "--version", "1.0", Path("app.hex"), Path("high.bgsf")})
-                  .status,
-              1);
+    const ToolRun high = RunTool({"pack", "--target", "master", "--chip", "0x410", "--address", "0x08000400",
+                                  "--version", "1.0", Path("app.hex"), Path("high.bgsf")});
+    EXPECT_EQ(high.status, 1);
+    EXPECT_NE(high.err.find("line 2: data at 0x08000010 lies outside 0x08000400 to 0x0801FFFF"),
+              std::string::npos)
+        << high.err;
 }
 
 TEST_F(FwToolTest, InfoFailsForADamagedFile) {
@@ -128,9 +134,11 @@ TEST_F(FwToolTest, BadArgumentsGetOneClearLine) {
         {{"pack", "--colour", "red"}, "unknown option --colour"},
         {{"pack", "--target"}, "--target needs a value"},
         {{"info"}, "one FILE is needed"},
-        {{"flash", in}, "--com N is needed"},
-        {{"flash", "--com", "0", in}, "--com N is needed"},
-        {{"flash", "--com", "3"}, "one FILE is needed"},
+        {{"flash", "--target", "rover", in}, "--com N is needed"},
+        {{"flash", "--target", "rover", "--com", "0", in}, "--com N is needed"},
+        {{"flash", "--target", "rover", "--com", "3"}, "one FILE is needed"},
+        {{"flash", "--com", "3", in}, "--target must be master, slave or rover"},
+        {{"flash", "--target", "boss", "--com", "3", in}, "--target must be master, slave or rover"},
     };
     for (const auto& c : cases) {
         const ToolRun run = RunTool(c.args);
@@ -157,10 +165,159 @@ TEST_F(FwToolTest, FlashExitsWithTheStatusCode) {
                        "--version", "1.0", Path("app.bin"), Path("app.bgsf")})
                   .status,
               0);
-    const ToolRun noPort = RunTool({"flash", "--com", "9", Path("app.bgsf")});
+    const ToolRun noPort = RunTool({"flash", "--target", "master", "--com", "9", Path("app.bgsf")});
     EXPECT_EQ(noPort.status, 4);
     EXPECT_NE(noPort.err.find("status 4"), std::string::npos) << noPort.err;
-    EXPECT_EQ(RunTool({"flash", "--com", "9", Path("app.bin")}).status, 31);
+    EXPECT_EQ(RunTool({"flash", "--target", "master", "--com", "9", Path("app.bin")}).status, 31);
+}
+
+// The files pack must not write, info must not call valid and flash refuses: one set of rules.
+TEST_F(FwToolTest, PackInfoAndFlashRefuseTheSameFiles) {
+    TestPortMap ports;  // no COM9: a file that passed its checks would end with 4
+    const auto file = [](FirmwareTarget target, uint16_t chip, uint32_t address, size_t size) {
+        FirmwareFile made;
+        made.target = target;
+        made.chipIds = {chip};
+        made.loadAddress = address;
+        made.versionMajor = 1;
+        made.image.assign(size, 0x5A);
+        return made;
+    };
+    const struct {
+        const char* name;
+        FirmwareFile file;
+        const char* fileName;
+        const char* error;
+        int flashStatus;
+    } cases[] = {
+        {"rover firmware named for the master", file(FirmwareTarget::Rover, 0x410, 0x08000000, 1024),
+         "x.bgsf", "the file is for the rover, its name for the master", 31},
+        {"no firmware extension", file(FirmwareTarget::Master, 0x410, 0x08000000, 1024), "x.bin",
+         "ends in none of .bgsf, .bmcf, .sgcf", 31},
+        {"unknown chip", file(FirmwareTarget::Master, 0x999, 0x08000000, 1024), "x.bgsf",
+         "chip 0x999 is not one", 32},
+        {"larger than the flash", file(FirmwareTarget::Master, 0x410, 0x08000000, 140 * 1024), "x.bgsf",
+         "143360 bytes from 0x08000000 do not fit the flash of 0x410 (0x08000000 to 0x0801FFFF)", 32},
+        {"in RAM", file(FirmwareTarget::Master, 0x410, 0x20000000, 1024), "x.bgsf",
+         "the load address 0x20000000 lies outside the flash", 32},
+        {"below the flash", file(FirmwareTarget::Master, 0x410, 0x07FFF000, 1024), "x.bgsf",
+         "the load address 0x07FFF000 lies outside the flash", 32},
+        {"off a page boundary", file(FirmwareTarget::Master, 0x410, 0x08000100, 1024), "x.bgsf",
+         "the load address 0x08000100 is not on a 1024-byte page boundary", 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = Path(std::string("packed-") + c.fileName);
+        WriteFileBytes(folder / "image.bin", std::string(c.file.image.begin(), c.file.image.end()));
+        const ToolRun pack = RunTool(
+            {"pack", "--target", FirmwareTargetName(c.file.target), "--chip", HexText(c.file.chipIds[0], 3),
+             "--address", HexText(c.file.loadAddress, 8), "--version", "1.0", Path("image.bin"), output});
+        EXPECT_EQ(pack.status, 1);
+        EXPECT_NE(pack.err.find(c.error), std::string::npos) << pack.err;
+        EXPECT_FALSE(std::filesystem::exists(output));
+
+        std::string error;
+        const std::vector<uint8_t> bytes = EncodeFirmwareFile(c.file, error);
+        WriteFileBytes(folder / c.fileName, std::string(bytes.begin(), bytes.end()));
+        const ToolRun info = RunTool({"info", Path(c.fileName)});
+        EXPECT_EQ(info.status, 1);
+        EXPECT_EQ(info.out.find("valid"), std::string::npos) << info.out;
+        EXPECT_NE(info.err.find(c.error), std::string::npos) << info.err;
+
+        const ToolRun flash = RunTool({"flash", "--target", "master", "--com", "9", Path(c.fileName)});
+        EXPECT_EQ(flash.status, c.flashStatus) << flash.err;
+        EXPECT_NE(flash.err.find(c.error), std::string::npos) << flash.err;
+    }
+}
+
+// Intel HEX data is placed inside the chip's flash, or refused before anything is allocated.
+TEST_F(FwToolTest, PackRefusesHexDataOutsideTheFlash) {
+    const struct {
+        const char* name;
+        const char* hex;
+        const char* address;
+        const char* error;
+    } cases[] = {
+        {"load address 0, data in flash", ":020000040800F2\n:04001000DEADBEEFB4\n:00000001FF\n", "0",
+         "the load address 0x00000000 lies outside the flash"},
+        {"data in RAM", ":020000042000DA\n:04FF0000DEADBEEFC5\n:00000001FF\n", "0x08000000",
+         "line 2: data at 0x2000FF00 lies outside 0x08000000 to 0x0801FFFF"},
+        {"data at the top of the address space", ":02000004FFFFFC\n:04FF0000DEADBEEFC5\n:00000001FF\n",
+         "0x08000000", "line 2: data at 0xFFFFFF00 lies outside 0x08000000 to 0x0801FFFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(folder / "app.hex", c.hex);
+        const ToolRun pack = RunTool({"pack", "--target", "master", "--chip", "0x410", "--address", c.address,
+                                      "--version", "1.0", Path("app.hex"), Path("app.bgsf")});
+        EXPECT_EQ(pack.status, 1);
+        EXPECT_NE(pack.err.find(c.error), std::string::npos) << pack.err;
+        EXPECT_FALSE(std::filesystem::exists(folder / "app.bgsf"));
+    }
+}
+
+TEST_F(FwToolTest, UnreadableFilesSayWhy) {
+    TestPortMap ports;
+    std::filesystem::create_directory(folder / "folder.bgsf");
+    // 20 MB, above the 16 MB a firmware file may have; sparse, so it costs no disk.
+    for (const char* name : {"huge.bgsf", "huge.bin"}) {
+        WriteFileBytes(folder / name, "");
+        std::filesystem::resize_file(folder / name, 20 << 20);
+    }
+    const std::string packArgs[] = {"pack",      "--target",   "master",    "--chip", "0x410",
+                                    "--address", "0x08000000", "--version", "1.0"};
+    const auto pack = [&](const std::string& input) {
+        std::vector<std::string> args(std::begin(packArgs), std::end(packArgs));
+        args.insert(args.end(), {input, Path("out.bgsf")});
+        return args;
+    };
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"info", Path("missing.bgsf")},
+         "cannot read " + Path("missing.bgsf") + ": No such file or directory"},
+        {{"info", Path("folder.bgsf")}, "cannot read " + Path("folder.bgsf") + ": Is a directory"},
+        {{"info", Path("huge.bgsf")}, Path("huge.bgsf") + ": too large for a firmware file (more than"},
+        {{"flash", "--target", "master", "--com", "9", Path("missing.bgsf")},
+         "cannot read " + Path("missing.bgsf") + ": No such file or directory"},
+        {{"flash", "--target", "master", "--com", "9", Path("huge.bgsf")}, "too large for a firmware file"},
+        {pack(Path("missing.bin")), "cannot read " + Path("missing.bin") + ": No such file or directory"},
+        {pack(Path("huge.bin")), Path("huge.bin") + ": too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        const ToolRun run = RunTool(c.args);
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    }
+}
+
+// On a terminal the progress bar's line is ended before the reason and the result are written.
+TEST_F(FwToolTest, FlashEndsTheProgressLineBeforeItSaysWhy) {
+    TestPortMap ports;
+    PtyPair device;
+    ports.Register(9, device.SlavePath());
+    WriteFileBytes(folder / "app.bin", "abcd");
+    ASSERT_EQ(RunTool({"pack", "--target", "master", "--chip", "0x410", "--address", "0x08000000",
+                       "--version", "1.0", Path("app.bin"), Path("app.bgsf")})
+                  .status,
+              0);
+    std::ostringstream terminal;  // both streams on one screen
+    upgrade::fw::FwToolIo io{terminal, terminal, true};
+    auto status = std::async(std::launch::async, [&] {
+        return upgrade::fw::RunKivrelFw({"flash", "--target", "master", "--com", "9", Path("app.bgsf")}, io);
+    });
+    PlayScript(device,
+               {{{0x7F}, {0x79}},
+                {{0x00, 0xFF},
+                 {0x79, 0x0B, 0x31, 0x00, 0x01, 0x02, 0x11, 0x21, 0x31, 0x43, 0x63, 0x73, 0x82, 0x92, 0x79}},
+                {{0x02, 0xFD}, {0x79, 0x01, 0x04, 0x14, 0x79}}});
+    EXPECT_EQ(status.get(), 31);
+    EXPECT_EQ(terminal.str(),
+              "\r[........................................] 0 %\n"
+              "kivrel-fw flash: get id: the device is chip 0x414, the file is for 0x410\n"
+              "kivrel-fw flash: wrong device type (status 31)\n");
 }
 
 }  // namespace

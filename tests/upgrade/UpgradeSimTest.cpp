@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -66,7 +67,7 @@ TEST_F(UpgradeSimTest, AGoodImageLandsByteForByte) {
         SCOPED_TRACE(extended ? "Extended Erase" : "Erase");
         StartSim(extended ? std::vector<std::string>{"--extended"} : std::vector<std::string>{});
         const Bytes image = FirmwareImage();
-        library.Start(kSimCom, WriteFirmware("fw.bgsf", MasterFile(image)));
+        library.Start(kSimCom, FirmwareTarget::Master, WriteFirmware("fw.bgsf", MasterFile(image)));
         const std::vector<iap::Status> reports = ReportsUntilEnd(60s);
         ASSERT_FALSE(reports.empty());
         EXPECT_EQ(reports.back().code, 27);
@@ -87,11 +88,11 @@ TEST_F(UpgradeSimTest, AGoodImageLandsByteForByte) {
 TEST_F(UpgradeSimTest, AnotherChipIsRefusedWithNothingErased) {
     StartSim();
     const Bytes first = FirmwareImage();
-    library.Start(kSimCom, WriteFirmware("first.bgsf", MasterFile(first)));
+    library.Start(kSimCom, FirmwareTarget::Master, WriteFirmware("first.bgsf", MasterFile(first)));
     ASSERT_EQ(Codes(ReportsUntilEnd(60s)).back(), 27);
     FirmwareFile other = MasterFile(Bytes(4096, 0x00));
     other.chipIds = {0x420, 0x412};
-    library.Start(kSimCom, WriteFirmware("other.bgsf", other));
+    library.Start(kSimCom, FirmwareTarget::Master, WriteFirmware("other.bgsf", other));
     EXPECT_EQ(Codes(ReportsUntilEnd(30s)), (std::vector<int32_t>{11, 31}));
     // The first image is still all there: nothing was erased.
     EXPECT_TRUE(Holds(FlashAtExit(), first));
@@ -103,7 +104,7 @@ TEST_F(UpgradeSimTest, DeviceFaultsEndWithStepErrors) {
     for (const auto& switches : cases) {
         SCOPED_TRACE(switches.front());
         StartSim(switches);
-        library.Start(kSimCom, WriteFirmware("fw.bgsf", MasterFile(FirmwareImage())));
+        library.Start(kSimCom, FirmwareTarget::Master, WriteFirmware("fw.bgsf", MasterFile(FirmwareImage())));
         const std::vector<iap::Status> reports = ReportsUntilEnd(30s);
         ASSERT_FALSE(reports.empty());
         EXPECT_EQ(reports.back().code, 32);
@@ -115,7 +116,7 @@ TEST_F(UpgradeSimTest, StopEndsWithinABlockAndASecondStartWorks) {
     StartSim({"--baud", "115200"});
     const Bytes image = FirmwareImage();
     const std::string file = WriteFirmware("fw.bgsf", MasterFile(image));
-    library.Start(kSimCom, file);
+    library.Start(kSimCom, FirmwareTarget::Master, file);
     // Wait for the write phase to be under way.
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     int32_t percent = 0;
@@ -134,33 +135,42 @@ TEST_F(UpgradeSimTest, StopEndsWithinABlockAndASecondStartWorks) {
     // No end report: at most progress posted before the stop.
     for (const iap::Status& report : ReportsWithin(300ms)) EXPECT_EQ(report.code, 11);
 
-    library.Start(kSimCom, file);
+    library.Start(kSimCom, FirmwareTarget::Master, file);
     const std::vector<iap::Status> reports = ReportsUntilEnd(60s);
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().code, 27);
     EXPECT_TRUE(Holds(FlashAtExit(), image));
 }
 
-TEST_F(UpgradeSimTest, KivrelFwFlashesAndStopsOnCtrlC) {
+TEST_F(UpgradeSimTest, KivrelFwFlashesStopsOnCtrlCAndKeepsAnotherMcusFileOut) {
     StartSim({"--baud", "115200"});
     const std::string file = WriteFirmware("fw.sgcf", [] {
         FirmwareFile rover = MasterFile(FirmwareImage(8 * 1024));
         rover.target = FirmwareTarget::Rover;
         return rover;
     }());
-    ChildProcess interrupted;
-    interrupted.SetEnvironment("XDG_RUNTIME_DIR", folder.Path().string());
-    ASSERT_TRUE(interrupted.Start({KIVREL_FW_PROGRAM, "flash", "--com", std::to_string(kSimCom), file},
-                                  folder / "fw1.log"));
+    const auto flash = [&](const std::string& path, const char* log) {
+        auto tool = std::make_unique<ChildProcess>();
+        tool->SetEnvironment("XDG_RUNTIME_DIR", folder.Path().string());
+        EXPECT_TRUE(tool->Start(
+            {KIVREL_FW_PROGRAM, "flash", "--target", "rover", "--com", std::to_string(kSimCom), path},
+            folder / log));
+        return tool;
+    };
+    const auto interrupted = flash(file, "fw1.log");
     std::this_thread::sleep_for(300ms);
-    interrupted.Signal(SIGINT);
-    EXPECT_EQ(interrupted.Wait(2000), 130) << ReadFileBytes(folder / "fw1.log");
+    interrupted->Signal(SIGINT);
+    EXPECT_EQ(interrupted->Wait(2000), 130) << ReadFileBytes(folder / "fw1.log");
 
-    ChildProcess flash;
-    flash.SetEnvironment("XDG_RUNTIME_DIR", folder.Path().string());
-    ASSERT_TRUE(flash.Start({KIVREL_FW_PROGRAM, "flash", "--com", std::to_string(kSimCom), file},
-                            folder / "fw2.log"));
-    EXPECT_EQ(flash.Wait(60000), 0) << ReadFileBytes(folder / "fw2.log");
+    EXPECT_EQ(flash(file, "fw2.log")->Wait(60000), 0) << ReadFileBytes(folder / "fw2.log");
+
+    // The master's MCU has the rover's chip: only the target keeps its firmware out.
+    const std::string master = WriteFirmware("master.bgsf", MasterFile(Bytes(8 * 1024, 0x00)));
+    EXPECT_EQ(flash(master, "fw3.log")->Wait(10000), 31) << ReadFileBytes(folder / "fw3.log");
+    EXPECT_NE(
+        ReadFileBytes(folder / "fw3.log").find("the rover is to be flashed, the file name is for the master"),
+        std::string::npos);
+    // Nothing was erased: the rover's image is all there.
     EXPECT_TRUE(Holds(FlashAtExit(), FirmwareImage(8 * 1024)));
 }
 

@@ -12,15 +12,20 @@ namespace kivrel::upgrade::fw {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: kivrel-fw flash --com N FILE\n"
+    "usage: kivrel-fw flash --target master|slave|rover --com N FILE\n"
     "Flashes the firmware file FILE into the MCU on COM N (the port map of the programs) through\n"
-    "its serial bootloader: erase, write, read back and compare, start. Exit status 0 on success,\n"
-    "else the upgrade status code: 4 the port cannot be opened, 31 wrong device or file, 32 a step\n"
-    "failed (the step is named on stderr). Ctrl+C stops the upgrade (status 130).\n";
+    "its serial bootloader: erase, write, read back and compare, start. --target names the MCU on\n"
+    "that port; a file whose name or header is for another MCU is refused before the port is\n"
+    "opened. Exit status 0 on success, else the upgrade status code: 4 the port cannot be opened,\n"
+    "31 wrong device or file, 32 a step failed (the step is named on stderr). Ctrl+C stops the\n"
+    "upgrade (status 130).\n";
 
 constexpr int kBarWidth = 40;
 // How often the wait for a report looks at the Ctrl+C flag.
 constexpr std::chrono::milliseconds kInterruptPoll{50};
+// The library's reasons for a failure travel in the queue of its reports, so they arrive in the
+// order they were written, before the end report.
+constexpr uint32_t kLogLine = platform::window::WM_USER + 101;
 
 std::string BarLine(int percent) {
     const int filled = percent * kBarWidth / 100;
@@ -44,7 +49,7 @@ const char* EndText(int32_t code) {
 }  // namespace
 
 int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io) {
-    const FwArguments arguments(args, {"--com"});
+    const FwArguments arguments(args, {"--target", "--com"});
     if (arguments.WantsHelp()) {
         io.out << kHelp;
         return 0;
@@ -54,6 +59,9 @@ int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io) {
         return kFwExitUsage;
     };
     if (!arguments.Error().empty()) return usage(arguments.Error());
+    const std::optional<upgrade::FirmwareTarget> target =
+        upgrade::FirmwareTargetFromName(arguments.Value("--target"));
+    if (!target) return usage("--target must be master, slave or rover");
     const std::optional<uint32_t> com = ParseUnsigned(arguments.Value("--com"), 255);
     if (!com || *com == 0) return usage("--com N is needed, N from 1 to 255");
     if (arguments.Words().size() != 1) return usage("one FILE is needed");
@@ -61,17 +69,31 @@ int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io) {
     platform::window::QueuedMessagePoster poster;
     upgrade::CSkarnelIAPLibExp library;
     library.Init(&poster);
-    library.Start(static_cast<int32_t>(*com), arguments.Words()[0]);
+    library.SetLog([&poster](const std::string& line) {
+        poster.PostMessage(kLogLine, std::vector<uint8_t>(line.begin(), line.end()));
+    });
+    library.Start(static_cast<int32_t>(*com), *target, arguments.Words()[0]);
     bool barShown = false;
+    // A line of text after the bar would land on the bar's line: end that line first.
+    const auto endBarLine = [&] {
+        if (barShown) io.out << "\n" << std::flush;
+        barShown = false;
+    };
     for (;;) {
         if (io.interrupted != nullptr && io.interrupted->load()) {
             library.Stop();
-            io.out << (barShown ? "\n" : "");
+            endBarLine();
             io.err << "kivrel-fw flash: stopped\n";
             return kFwExitInterrupted;
         }
         const auto posted = poster.WaitMessage(kInterruptPoll);
-        if (!posted || posted->message != platform::window::WM_IAP_STATUS) continue;
+        if (!posted) continue;
+        if (posted->message == kLogLine) {
+            endBarLine();
+            io.err << "kivrel-fw flash: " << std::string(posted->block.begin(), posted->block.end()) << "\n";
+            continue;
+        }
+        if (posted->message != platform::window::WM_IAP_STATUS) continue;
         const std::optional<upgrade::iap::Status> status = upgrade::iap::ReadStatusRecord(posted->block);
         if (!status) continue;
         if (status->code == upgrade::iap::kStatusUpgrading) {
@@ -81,7 +103,7 @@ int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io) {
             }
             continue;
         }
-        if (barShown) io.out << "\n";
+        endBarLine();
         if (status->code == upgrade::iap::kStatusSucceeded) {
             io.out << EndText(status->code) << "\n";
             return 0;

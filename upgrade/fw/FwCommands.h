@@ -25,7 +25,7 @@ int RunKivrelFw(const std::vector<std::string>& args, FwToolIo& io);
 int RunPackCommand(const std::vector<std::string>& args, FwToolIo& io);
 /// info FILE
 int RunInfoCommand(const std::vector<std::string>& args, FwToolIo& io);
-/// flash --com N FILE
+/// flash --target T --com N FILE
 int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io);
 
 }  // namespace kivrel::upgrade::fw

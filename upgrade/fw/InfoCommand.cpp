@@ -1,5 +1,6 @@
 
-#include "platform/os/WholeFile.h"
+#include "upgrade/BoundedFileRead.h"
+#include "upgrade/FirmwareCheck.h"
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/FirmwareVersionBlock.h"
 #include "upgrade/HexText.h"
@@ -13,7 +14,8 @@ namespace {
 constexpr const char* kHelp =
     "usage: kivrel-fw info FILE\n"
     "Prints the header fields of the firmware file FILE and whether its CRCs hold.\n"
-    "Exit status 0 only for a valid file.\n";
+    "Exit status 0 only for a valid file: one that kivrel-fw flash would take for the MCU its name\n"
+    "and header say.\n";
 
 }  // namespace
 
@@ -31,8 +33,9 @@ int RunInfoCommand(const std::vector<std::string>& args, FwToolIo& io) {
     }
     const std::string& path = arguments.Words()[0];
     std::string bytes;
-    if (platform::os::ReadWholeFile(path, bytes) != platform::os::FileReadResult::Read) {
-        io.err << "kivrel-fw info: cannot read " << path << "\n";
+    std::string error;
+    if (!upgrade::ReadFileUpTo(path, upgrade::FirmwareFile::kMaxFileSize, "a firmware file", bytes, error)) {
+        io.err << "kivrel-fw info: " << error << "\n";
         return kFwExitFailed;
     }
     upgrade::FirmwareFile file;
@@ -60,6 +63,10 @@ int RunInfoCommand(const std::vector<std::string>& args, FwToolIo& io) {
     }
     if (!result.ok) {
         io.err << "kivrel-fw info: " << path << ": " << result.error << "\n";
+        return kFwExitFailed;
+    }
+    if (upgrade::CheckFirmwareFile(file, path, error) != 0) {
+        io.err << "kivrel-fw info: " << path << ": " << error << "\n";
         return kFwExitFailed;
     }
     io.out << "valid\n";

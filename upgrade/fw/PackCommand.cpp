@@ -2,6 +2,8 @@
 
 #include "platform/os/FileExtension.h"
 #include "platform/os/WholeFile.h"
+#include "upgrade/BoundedFileRead.h"
+#include "upgrade/FirmwareCheck.h"
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/IntelHex.h"
 #include "upgrade/fw/FwArguments.h"
@@ -16,7 +18,12 @@ constexpr const char* kHelp =
     "                      --version MAJOR.MINOR INPUT OUTPUT\n"
     "Writes the firmware file OUTPUT from INPUT: an Intel HEX file when its name ends in .hex, .ihx\n"
     "or .ihex (its data placed from --address on, gaps filled with 0xFF), else a raw binary loaded\n"
-    "at --address. --chip lists the product ids (1 to 4) the image runs on.\n";
+    "at --address. --chip lists the product ids (1 to 4) the image runs on. OUTPUT must end in the\n"
+    "target's extension (.bgsf master, .bmcf slave, .sgcf rover); --address must be a page boundary\n"
+    "inside the flash of every chip, and the image must end inside it.\n";
+
+// The largest flash a known chip has is 1 MB, under 3 MB as Intel HEX text.
+constexpr size_t kMaxInputSize = 16 * 1024 * 1024;
 
 bool IsHexFileName(const std::string& path) {
     const std::string extension = platform::os::LowerFileExtension(path);
@@ -52,24 +59,19 @@ bool ParseVersion(const std::string& text, upgrade::FirmwareFile& file) {
     return true;
 }
 
-// The image of the input file, loaded at address; false with error when it cannot be had.
-bool ReadImage(const std::string& path, uint32_t address, std::vector<uint8_t>& image, std::string& error) {
+// The image of the input file, loaded at address inside window; false with error when it cannot
+// be had. Intel HEX data outside the window is refused before any image is made.
+bool ReadImage(const std::string& path, uint32_t address, const upgrade::FlashWindow& window,
+               std::vector<uint8_t>& image, std::string& error) {
     std::string bytes;
-    if (platform::os::ReadWholeFile(path, bytes) != platform::os::FileReadResult::Read) {
-        error = "cannot read " + path;
-        return false;
-    }
+    if (!upgrade::ReadFileUpTo(path, kMaxInputSize, "an input file", bytes, error)) return false;
     if (!IsHexFileName(path)) {
         image.assign(bytes.begin(), bytes.end());
         return true;
     }
     upgrade::HexImage hex;
-    if (!upgrade::ReadIntelHex(bytes, hex, error)) {
+    if (!upgrade::ReadIntelHex(bytes, address, window.end, hex, error)) {
         error = path + ": " + error;
-        return false;
-    }
-    if (hex.address < address) {
-        error = path + ": data below the load address";
         return false;
     }
     image.assign(hex.address - address, 0xFF);
@@ -111,16 +113,20 @@ int RunPackCommand(const std::vector<std::string>& args, FwToolIo& io) {
 
     const std::string& input = arguments.Words()[0];
     const std::string& output = arguments.Words()[1];
+    const auto failed = [&](const std::string& error) {
+        io.err << "kivrel-fw pack: " << error << "\n";
+        return kFwExitFailed;
+    };
     std::string error;
-    if (!ReadImage(input, file.loadAddress, file.image, error)) {
-        io.err << "kivrel-fw pack: " << error << "\n";
-        return kFwExitFailed;
-    }
+    // The flash is known before the input is read, so that nothing is placed outside it.
+    const std::optional<upgrade::FlashWindow> window =
+        upgrade::FlashWindowAt(file.chipIds, file.loadAddress, error);
+    if (!window) return failed(error);
+    if (!ReadImage(input, file.loadAddress, *window, file.image, error)) return failed(error);
+    // The rules that flash and info apply: no file is written that they would refuse.
+    if (upgrade::CheckFirmwareFile(file, output, error) != 0) return failed(error);
     const std::vector<uint8_t> bytes = upgrade::EncodeFirmwareFile(file, error);
-    if (bytes.empty()) {
-        io.err << "kivrel-fw pack: " << error << "\n";
-        return kFwExitFailed;
-    }
+    if (bytes.empty()) return failed(error);
     if (!platform::os::ReplaceWholeFile(
             output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
         io.err << "kivrel-fw pack: cannot write " << output << "\n";

@@ -3,6 +3,7 @@
 // and the quit signal of the window, in process, with a box of a worker thread in the way.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -24,7 +25,9 @@
 #include "configurator/gui/ConfiguratorWindow.h"
 #include "sim/serve/SimulatedDevice.h"
 #include "tests/configurator/gui/GuiTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FakeUsbBackend.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPortMap.h"
 
@@ -197,6 +200,71 @@ TEST_P(ProgramStartTest, HelpVersionAndRefusedOptionsTouchNoFile) {
         EXPECT_EQ(process.readAllStandardError().toStdString(), c.errors);
         EXPECT_TRUE(QDir(m_startFolder.path()).isEmpty());
         EXPECT_TRUE(QDir(m_runtimeFolder.path()).isEmpty());
+    }
+}
+
+// Which of files a program opened between the watch and now.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::vector<std::string>& files)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        for (const std::string& file : files)
+            m_watches.push_back(inotify_add_watch(m_fd, file.c_str(), IN_OPEN));
+    }
+    ~OpenWatch() { close(m_fd); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    /// For each file, in the order given, whether it was opened since the last call.
+    std::vector<bool> Opened() {
+        std::vector<bool> opened(m_watches.size(), false);
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                for (size_t i = 0; i < m_watches.size(); ++i)
+                    opened[i] = opened[i] || event->wd == m_watches[i];
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return opened;
+    }
+
+private:
+    int m_fd;
+    std::vector<int> m_watches;
+};
+
+// A parameter file is opened by the name it was given, byte for byte, also a name that is not
+// UTF-8; and nothing of the command line reaches Qt: a Qt switch after "--" is a file name.
+TEST_P(ProgramStartTest, OpensTheFileAsNamedAndPassesNothingToQt) {
+    const TempDir files;  // removes what Qt's own folder could not name
+    const std::string paramFile = (files / "params-\xFF\xFE.kvlm").string();
+    const std::string styleSheet = (files / "style.qss").string();
+    WriteFileBytes(paramFile, "[Param]\r\n");
+    WriteFileBytes(styleSheet, "QWidget { color: red; }\n");
+    OpenWatch watch({paramFile, styleSheet});
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<bool> opened;  // the parameter file, the style sheet
+    } cases[] = {
+        {{paramFile}, {true, false}},
+        {{"--", "-stylesheet=" + styleSheet}, {false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        ChildProcess program;
+        program.SetEnvironment("QT_QPA_PLATFORM", "offscreen");
+        program.SetEnvironment("XDG_RUNTIME_DIR", m_runtimeFolder.path().toStdString());
+        program.SetEnvironment("KIVREL_PORT_MAP", m_mapFolder.filePath("ports.ini").toStdString());
+        program.SetWorkingDirectory(m_startFolder.path().toStdString());
+        std::vector<std::string> argv = {GetParam().path};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        ASSERT_TRUE(program.Start(argv));
+        ASSERT_TRUE(WaitUntil(kStartWaitMs, [&] { return CatchesSignal(program.Pid(), SIGTERM); }));
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(kEndWaitMs), 0) << program.Output();
+        EXPECT_EQ(watch.Opened(), c.opened) << program.Output();
     }
 }
 

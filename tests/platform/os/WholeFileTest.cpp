@@ -1,13 +1,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "platform/os/WholeFile.h"
@@ -95,6 +98,105 @@ TEST(WholeFileTest, NextWriteRemovesTemporariesOfGoneProcesses) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FolderEntries(dir.Path()), expected);
     EXPECT_EQ(platform::profile::GetPrivateProfileString("A", "k", "", dir / "f.ini"), "1");
+}
+
+// The new content of a private file is never readable by others, not even while it is being
+// written. A file size limit stops the save at its first byte past the limit, with the temporary
+// file as it was created: its permission bits then are those it had from its creation on.
+TEST(WholeFileTest, TemporaryFileIsCreatedWithTheFilesPermissions) {
+    const auto octal = [](mode_t mode) {
+        std::ostringstream text;
+        text << std::oct << (mode & 07777);
+        return text.str();
+    };
+    for (const mode_t mode : {0600, 0640, 0751}) {
+        SCOPED_TRACE(octal(mode));
+        TempDir dir;
+        WriteFileBytes(dir / "f.kvlm", "old");
+        ASSERT_EQ(chmod((dir / "f.kvlm").c_str(), mode), 0);
+        const int outcome = RunInChild([&] {
+            umask(0);  // the widest bits a creation can give
+            const rlimit limit{16, 16};
+            signal(SIGXFSZ, [](int) { _exit(3); });  // leaves the temporary file behind
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+                           ReplaceWholeFile(dir / "f.kvlm", std::string(4096, 'n'))
+                       ? 0
+                       : 1;
+        });
+        ASSERT_EQ(outcome, 3) << "the write did not reach the size limit";
+        const std::vector<std::string> entries = FolderEntries(dir.Path());
+        ASSERT_EQ(entries.size(), 2u);
+        struct stat temporary {};
+        ASSERT_EQ(stat((dir / entries.front()).c_str(), &temporary), 0) << entries.front();
+        EXPECT_EQ(octal(temporary.st_mode), octal(mode));
+        EXPECT_EQ(ReadFileBytes(dir / "f.kvlm"), "old");
+    }
+}
+
+// Anyone may put a link in a sticky folder that anyone may write to (/tmp), so a save there follows
+// a link only as the kernel's protected_symlinks rule would: one of this user or of the folder's
+// owner. A link of another user is refused, with the reason on stderr, and nothing is written or
+// left anywhere; elsewhere saves still write through links.
+TEST(WholeFileTest, SavesFollowNoLinkOfAnotherUserInASharedStickyFolder) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+    const uid_t me = geteuid();
+    const uid_t other = OrdinaryUid();
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        const char* written;  // the name the save is given
+        bool followed;
+    } cases[] = {
+        {"another user's link in a shared sticky folder", 01777, me, other, "shared/f.ini", false},
+        {"reached through a link of this user", 01777, me, other, "mine.ini", false},
+        {"this user's link there", 01777, me, me, "shared/f.ini", true},
+        {"the folder owner's link", 01777, other, other, "shared/f.ini", true},
+        {"a folder that is not sticky", 0777, me, other, "shared/f.ini", true},
+        {"a sticky folder that others may not write to", 01775, me, other, "shared/f.ini", true},
+    };
+    const std::string before = "[A]\r\nk=0\r\n";
+    const std::string after = "[A]\r\nk=1\r\n";
+    const std::vector<std::pair<const char*, std::function<bool(const std::filesystem::path&)>>> saves = {
+        {"ReplaceWholeFile", [&](const auto& file) { return ReplaceWholeFile(file, after); }},
+        {"WritePrivateProfileString",
+         [](const auto& file) { return platform::profile::WritePrivateProfileString("A", "k", "1", file); }},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [saveName, save] : saves) {
+            SCOPED_TRACE(std::string(c.name) + ", " + saveName);
+            TempDir dir;
+            const std::filesystem::path shared = dir / "shared";
+            WriteFileBytes(dir / "victim.ini", before);
+            std::filesystem::create_directory(shared);
+            std::filesystem::create_symlink(dir / "victim.ini", shared / "f.ini");
+            std::filesystem::create_symlink(shared / "f.ini", dir / "mine.ini");
+            ASSERT_EQ(lchown((shared / "f.ini").c_str(), c.linkOwner, c.linkOwner), 0);
+            ASSERT_EQ(chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+            ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+            const std::filesystem::path errors = dir / "stderr.txt";
+
+            const int outcome = RunInChild([&] {
+                const int log = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (log < 0 || dup2(log, STDERR_FILENO) < 0) return 2;
+                return save(dir / c.written) ? 1 : 0;
+            });
+
+            EXPECT_EQ(outcome, c.followed ? 1 : 0);
+            EXPECT_EQ(ReadFileBytes(dir / "victim.ini"), c.followed ? after : before);
+            EXPECT_EQ(ReadFileBytes(errors),
+                      c.followed ? ""
+                                 : "kivrel: not following the symbolic link " + (shared / "f.ini").string() +
+                                       ": it belongs to another user, in a sticky folder that anyone may "
+                                       "write to\n");
+            EXPECT_TRUE(std::filesystem::is_symlink(shared / "f.ini"));
+            EXPECT_EQ(FolderEntries(shared), (std::vector<std::string>{"f.ini"}));
+            EXPECT_EQ(FolderEntries(dir.Path()),
+                      (std::vector<std::string>{"mine.ini", "shared", "stderr.txt", "victim.ini"}))
+                << "no lock or temporary file is left";
+        }
+    }
 }
 
 // Writers killed at random moments: whatever they leave, one later write clears it up, and the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/os/WholeFile.h"
 #include "platform/ports/PortMap.h"
 #include "platform/ports/UsbId.h"
 #include "platform/profile/Profile.h"
@@ -88,6 +89,38 @@ TEST(PortMapTest, ReadsTheFileOnce) {
     EXPECT_FALSE(map.m_bAutomatic);
     ASSERT_EQ(map.m_ports.size(), 2u);
     EXPECT_EQ(map.m_ports[1].m_strDeviceDesc, "four");
+}
+
+// As many entries as a port map under the size cap holds are all read, in file order; of two
+// sections of one number the first counts however far apart they stand, as does the first of two
+// sections of one name.
+TEST(PortMapTest, ReadsEveryEntryOfALargeMap) {
+    constexpr int kEntries = 60000;
+    std::string text = "[Ports]\r\nAutomatic=0\r\n";
+    for (int n = 1; n <= kEntries; ++n) {
+        const std::string number = std::to_string(n);
+        text += "[COM" + number + "]\r\ndevice=/dev/pts/" + number + "\r\nvid=0403\r\npid=6015\r\n";
+    }
+    text += "[COM01]\r\ndevice=/dev/late\r\n[com2]\r\ndevice=/dev/late\r\n[COM60001]\r\nDEVICE=/dev/last\r\n";
+    ASSERT_LE(text.size(), platform::os::kWholeFileMaxBytes);
+    TempDir dir;
+    WriteFileBytes(dir / "ports.ini", text);
+
+    const PortMap map = ReadPortMap(dir / "ports.ini");
+
+    EXPECT_FALSE(map.m_bAutomatic);
+    ASSERT_EQ(map.m_ports.size(), kEntries + 1u);
+    int wrong = 0;
+    for (int n = 1; n <= kEntries; ++n) {
+        const PortMapEntry& entry = map.m_ports[n - 1];
+        if (entry.m_nPort != n || entry.m_strDevicePath != "/dev/pts/" + std::to_string(n) ||
+            entry.m_strVid != "0403" || entry.m_strPid != "6015") {
+            ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(map.m_ports.back().m_nPort, kEntries + 1);
+    EXPECT_EQ(map.m_ports.back().m_strDevicePath, "/dev/last");
 }
 
 // A FIFO in place of the port map reads as unreadable at once: automatic ports, nothing mapped.

@@ -1,18 +1,24 @@
 // Two guards in one process stand for two copies of a program; a death-test child stands for a
 // copy that crashed.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 
 #include "platform/qt/SingleInstance.h"
+#include "tests/support/RunInChild.h"
+#include "tests/support/TempDir.h"
 
 namespace kivrel::platform::qt {
 
@@ -171,6 +177,60 @@ TEST(SingleInstanceTest, OneCopyPerDisplay) {
     SingleInstance longName(name);
     EXPECT_TRUE(longName.AcquireOrActivate());
     EXPECT_LT(SingleInstance::ServerPath(name).toUtf8().size(), 100);
+}
+
+// Without a runtime folder of its own, the lock and the socket go to a private folder under the
+// cache folder, never to the shared temp folder: there another user could take the name of this
+// user's fallback runtime folder and hold the lock with a process of the program's name, and every
+// start would end without a window.
+TEST(SingleInstanceTest, AnotherUserCannotHoldTheLockWithoutARuntimeFolder) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const QString name = TestName("SHARED");
+    tests::support::TempDir sharedTemp;
+    tests::support::TempDir cacheHome;
+    ASSERT_EQ(chmod(sharedTemp.Path().c_str(), 01777), 0);
+    const QString shared = QString::fromStdString(sharedTemp.Path().string());
+    ScopedEnv runtime("XDG_RUNTIME_DIR", QByteArray());
+    ScopedEnv temp("TMPDIR", shared.toUtf8());
+    ScopedEnv cache("XDG_CACHE_HOME", QByteArray::fromStdString(cacheHome.Path().string()));
+    ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray());
+    ScopedEnv x("DISPLAY", ":73");
+
+    // The other user's process takes the runtime folder name Qt falls back to, and the lock where a
+    // copy of this user would look for it in the shared temp folder; it holds them until told.
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const QString userRuntime = shared + "/runtime-" + QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+    const QString sharedLock = QStringLiteral("%1/%2-%3-x_73.lock").arg(shared, name).arg(geteuid());
+    const pid_t other = tests::support::StartAsOrdinaryUser([&] {
+        QLockFile lock(sharedLock);
+        if (!QDir().mkdir(userRuntime) || !lock.tryLock(0)) return 1;
+        char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) return 2;
+        close(done[1]);
+        return read(done[0], &byte, 1) == 0 ? 0 : 3;
+    });
+    close(ready[1]);
+    close(done[0]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the other user's process could not take the names";
+
+    SingleInstance first(name);
+    EXPECT_TRUE(first.AcquireOrActivate());
+
+    close(done[1]);
+    EXPECT_EQ(tests::support::FinishChild(other), 0);
+    close(ready[0]);
+    const QFileInfo lock(SingleInstance::LockFilePath(name));
+    EXPECT_TRUE(lock.exists());
+    EXPECT_TRUE(lock.absolutePath().startsWith(QString::fromStdString(cacheHome.Path().string()) + "/"))
+        << lock.absolutePath().toStdString();
+    struct stat folder {};
+    ASSERT_EQ(stat(lock.absolutePath().toLocal8Bit().constData(), &folder), 0);
+    EXPECT_EQ(folder.st_uid, geteuid());
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
 }
 
 TEST(SingleInstanceTest, BringToFrontRestoresAMinimisedWindow) {

@@ -195,6 +195,17 @@ TEST_F(RoverUpgradeTest, LibraryReportsAPortItCannotOpen) {
     EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kRed, "串口打开失败!"}));
 }
 
+// Both MCUs of the remote controller have the rover's chip: only the target tells their firmware
+// apart, and the rover window always flashes the rover.
+TEST_F(RoverUpgradeTest, AnotherMcusFirmwareIsRefusedBeforeThePortIsTouched) {
+    WriteSampleFirmware(dir / "remote.bgsf", upgrade::FirmwareTarget::Master);
+    OpenFirmware("remote.bgsf");
+    ClickUpgrade();
+    ASSERT_TRUE(owner.PumpUntil([&] { return view.ControlText(1032) == "开始升级"; }));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kRed, "设备类型错误!"}));
+    EXPECT_TRUE(rover.ReadFromProgram(1, std::chrono::milliseconds(100)).empty());
+}
+
 }  // namespace
 
 }  // namespace kivrel::rover::core
