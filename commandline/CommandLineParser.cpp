@@ -80,9 +80,10 @@ private:
     }
 
     const OptionSpec* FindShort(char letter) {
+        // '\0' marks the options without a letter: it names none of them.
         const auto found = std::find_if(m_options.begin(), m_options.end(),
                                         [&](const OptionSpec& option) { return option.shortName == letter; });
-        if (found != m_options.end()) return &*found;
+        if (letter != '\0' && found != m_options.end()) return &*found;
         Fail("unrecognized option " + Quoted(std::string{'-', letter}));
         return nullptr;
     }
@@ -127,8 +128,8 @@ private:
 
     void Record(const OptionSpec& option, std::string value) {
         if (option.name == kHelpOption || option.name == kVersionOption) {
-            if (m_answer == Outcome::Run)
-                m_answer = option.name == kHelpOption ? Outcome::Help : Outcome::Version;
+            const Outcome answer = option.name == kHelpOption ? Outcome::Help : Outcome::Version;
+            if (m_answer == Outcome::Run) m_answer = answer;
             return;
         }
         if (!option.valueName.empty() && !option.repeatable && m_line.Has(option.name)) {
@@ -140,9 +141,11 @@ private:
 
     void CheckOperandCount() {
         const std::vector<std::string>& operands = m_line.operands;
-        if (operands.size() < m_spec.minOperands) Fail("missing operand");
-        if (operands.size() > m_spec.maxOperands)
+        if (operands.size() < m_spec.minOperands) {
+            Fail("missing operand");
+        } else if (operands.size() > m_spec.maxOperands) {
             Fail("extra operand " + Quoted(operands[m_spec.maxOperands]));
+        }
     }
 
     const CommandSpec& m_spec;

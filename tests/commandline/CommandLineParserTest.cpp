@@ -139,6 +139,11 @@ TEST(CommandLineParserTest, OptionsValuesAndErrors) {
         });
 }
 
+TEST(CommandLineParserTest, NulIsNoLetter) {
+    const ParsedCommandLine line = ParseCommandLine(ToolSpec(), {std::string("-\0", 2)});
+    EXPECT_EQ(line.outcome, Outcome::UsageError) << "taken as an option without a letter";
+}
+
 TEST(CommandLineParserTest, OperandCounts) {
     CommandSpec spec = ToolSpec();
     spec.minOperands = 1;
