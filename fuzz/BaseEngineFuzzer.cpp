@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 
 #include "base/core/BaseControlIds.h"
 #include "base/core/BaseLinkEngine.h"
@@ -18,6 +20,12 @@ struct BaseProgram {
     using Engine = kivrel::base::core::BaseLinkEngine;
     using View = kivrel::base::core::RecordingBaseView;
     static constexpr const char* kParamFileName = "params.kvlm";
+    static std::unique_ptr<Engine> MakeEngine(View& view, kivrel::platform::window::IOwnerWindow& owner,
+                                              kivrel::platform::window::IMessagePoster& poster,
+                                              const std::filesystem::path& ini,
+                                              kivrel::platform::usb::UsbBackend& usb) {
+        return std::make_unique<Engine>(view, owner, poster, ini, usb);
+    }
     static constexpr size_t kPayloadLength = kivrel::base::core::kBasePayloadLength;
     static constexpr size_t kFrameLength = kivrel::base::core::kBaseReplyLength;
     static constexpr std::array<int, 9> kButtons = {

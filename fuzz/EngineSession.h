@@ -10,6 +10,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzFolder.h"
 #include "platform/window/QueuedMessagePoster.h"
+#include "tests/support/FakeUsbBackend.h"
 #include "tests/support/TestOwnerWindow.h"
 
 namespace kivrel::fuzz {
@@ -31,8 +32,10 @@ void RunEngineSession(FuzzedDataProvider& input) {
     view.saveFileAnswer = paramFile;
     platform::window::QueuedMessagePoster poster;
     tests::support::TestOwnerWindow owner{poster};
+    tests::support::FakeUsbBackend usb;
     {
-        typename Program::Engine engine(view, owner, poster, ini);
+        auto enginePtr = Program::MakeEngine(view, owner, poster, ini, usb);
+        typename Program::Engine& engine = *enginePtr;
         owner.Attach(&engine);
         FUZZ_CHECK(engine.Start());
         for (int step = 0; step < 64 && input.remaining_bytes() > 0; ++step) {

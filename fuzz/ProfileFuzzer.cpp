@@ -16,7 +16,7 @@
 
 namespace {
 
-bool kivrel::platform::profile::HasLineBreakOrNul(std::string_view text) {
+bool HasLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != text.npos;
 }
 
@@ -24,10 +24,8 @@ bool kivrel::platform::profile::HasLineBreakOrNul(std::string_view text) {
 bool WriteAllowed(std::string_view section, std::string_view key, std::string_view value) {
     const std::string_view sectionName = kivrel::platform::profile::TrimProfileBlanks(section);
     const std::string_view keyName = kivrel::platform::profile::TrimProfileBlanks(key);
-    return !sectionName.empty() && !keyName.empty() &&
-           !kivrel::platform::profile::HasLineBreakOrNul(section) &&
-           !kivrel::platform::profile::HasLineBreakOrNul(key) &&
-           !kivrel::platform::profile::HasLineBreakOrNul(value) && section.find(']') == section.npos &&
+    return !sectionName.empty() && !keyName.empty() && !HasLineBreakOrNul(section) &&
+           !HasLineBreakOrNul(key) && !HasLineBreakOrNul(value) && section.find(']') == section.npos &&
            key.find('=') == key.npos && keyName.front() != ';' && keyName.front() != '[';
 }
 

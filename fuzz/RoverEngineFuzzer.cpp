@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 
 #include "fuzz/EngineFuzzerMain.h"
 #include "fuzz/EngineSession.h"
@@ -17,6 +19,12 @@ struct RoverProgram {
     using Engine = kivrel::rover::core::RoverLinkEngine;
     using View = kivrel::rover::core::RecordingRoverView;
     static constexpr const char* kParamFileName = "params.kvlr";
+    static std::unique_ptr<Engine> MakeEngine(View& view, kivrel::platform::window::IOwnerWindow& owner,
+                                              kivrel::platform::window::IMessagePoster& poster,
+                                              const std::filesystem::path& ini,
+                                              kivrel::platform::usb::UsbBackend&) {
+        return std::make_unique<Engine>(view, owner, poster, ini);
+    }
     static constexpr size_t kPayloadLength = 9;
     static constexpr size_t kFrameLength = kivrel::rover::core::kRoverFrameLength;
     static constexpr std::array<int, 5> kButtons = {
