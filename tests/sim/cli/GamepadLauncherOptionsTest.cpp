@@ -1,56 +1,62 @@
 #include <gtest/gtest.h>
 
 #include "sim/cli/GamepadLauncherOptions.h"
+#include "tests/sim/cli/CommandLineRun.h"
 
-namespace kivrel::sim::gamepad {
+namespace kivrel::sim::cli {
 
 namespace {
 
+GamepadLauncherOptions Parse(const std::vector<std::string>& args) {
+    return ReadAccepted<GamepadLauncherOptions>(ReadGamepadLauncherOptions, args);
+}
+
+}  // namespace
+
 TEST(GamepadLauncherOptionsTest, ReadsTimesLogAndProgram) {
-    sim::cli::GamepadLauncherOptions options;
-    std::string error;
-    ASSERT_TRUE(sim::cli::ParseGamepadLauncherArgs(
-        {"--unplug-at", "1.5", "--log", "out.jsonl", "--replug-at", "3", "--", "prog", "--unplug-at", "x"},
-        options, error))
-        << error;
+    const GamepadLauncherOptions options = Parse(
+        {"--unplug-at", "1.5", "--log=out.jsonl", "--replug-at", "3", "--", "prog", "--unplug-at", "x"});
     EXPECT_EQ(options.unplugAt, 1.5);
     EXPECT_EQ(options.replugAt, 3.0);
     EXPECT_EQ(options.logFile, "out.jsonl");
     EXPECT_EQ(options.command, (std::vector<std::string>{"prog", "--unplug-at", "x"}));
-    EXPECT_FALSE(options.help);
+    // The options end at the program, without "--" too.
+    EXPECT_EQ(Parse({"--log", "l", "prog", "--log", "--help"}).command,
+              (std::vector<std::string>{"prog", "--log", "--help"}));
 }
 
 TEST(GamepadLauncherOptionsTest, RefusesWhatItCannotUse) {
     const struct {
         std::vector<std::string> args;
-        const char* error;
+        std::string message;
     } cases[] = {
-        {{}, "no program to run: give it after \"--\""},
-        {{"--"}, "no program to run: give it after \"--\""},
-        {{"prog"}, "unknown option \"prog\" (the program follows \"--\")"},
-        {{"--log"}, "--log needs a value"},
-        {{"--log", "", "--", "p"}, "--log needs a file name"},
-        {{"--unplug-at", "soon", "--", "p"}, "--unplug-at needs a number of seconds, not \"soon\""},
-        {{"--unplug-at", "-1", "--", "p"}, "--unplug-at needs a number of seconds, not \"-1\""},
-        {{"--unplug-at", "nan", "--", "p"}, "--unplug-at needs a number of seconds, not \"nan\""},
-        {{"--replug-at", "2", "--", "p"}, "--replug-at needs --unplug-at"},
-        {{"--unplug-at", "2", "--replug-at", "2", "--", "p"}, "--replug-at must come after --unplug-at"},
+        {{}, "no PROGRAM to run"},
+        {{"--"}, "no PROGRAM to run"},
+        {{"--", ""}, "no PROGRAM to run"},
+        {{"--log"}, "option '--log' requires an argument"},
+        {{"--log", "", "p"}, "invalid value '' for '--log': expected a value that is not empty"},
+        {{"--unplug-at", "soon", "p"},
+         "invalid value 'soon' for '--unplug-at': expected a number from 0 to 1000000"},
+        {{"--unplug-at", "-1", "p"},
+         "invalid value '-1' for '--unplug-at': expected a number from 0 to 1000000"},
+        {{"--unplug-at=nan", "p"},
+         "invalid value 'nan' for '--unplug-at': expected a number from 0 to 1000000"},
+        {{"--replug-at", "2", "p"}, "--replug-at needs --unplug-at"},
+        {{"--unplug-at", "2", "--replug-at", "2", "p"}, "--replug-at must come after --unplug-at"},
+        {{"--frobnicate", "p"}, "unrecognized option '--frobnicate'"},
     };
     for (const auto& c : cases) {
-        sim::cli::GamepadLauncherOptions options;
-        std::string error;
-        EXPECT_FALSE(sim::cli::ParseGamepadLauncherArgs(c.args, options, error)) << c.error;
-        EXPECT_EQ(error, c.error);
+        const auto run = RunReader<GamepadLauncherOptions>(ReadGamepadLauncherOptions, c.args);
+        EXPECT_EQ(run.Exit(), 2) << c.message;
+        EXPECT_EQ(run.err, "kivrel-sim gamepad: " + c.message +
+                               "\nTry 'kivrel-sim gamepad --help' for more information.\n");
     }
 }
 
 TEST(GamepadLauncherOptionsTest, HelpNeedsNoProgram) {
-    sim::cli::GamepadLauncherOptions options;
-    std::string error;
-    ASSERT_TRUE(sim::cli::ParseGamepadLauncherArgs({"--help"}, options, error));
-    EXPECT_TRUE(options.help);
+    const auto run = RunReader<GamepadLauncherOptions>(ReadGamepadLauncherOptions, {"--help"});
+    EXPECT_EQ(run.Exit(), 0);
+    EXPECT_EQ(run.out.rfind("Usage: kivrel-sim gamepad [OPTION]... PROGRAM [ARGS]...\n", 0), 0u) << run.out;
 }
 
-}  // namespace
-
-}  // namespace kivrel::sim::gamepad
+}  // namespace kivrel::sim::cli
