@@ -13,15 +13,18 @@ std::variant<commandline::ParsedCommandLine, int> ReadFwCommandLine(const comman
     commandline::ParsedCommandLine line = commandline::ParseCommandLine(spec, args);
     if (const std::optional<int> exit = commandline::Answer(spec, line, io.out, io.err)) return *exit;
     for (const std::string& option : required) {
-        if (!line.Has(option)) return commandline::UsageError(spec.program, "option '--" + option + "' is needed", io.err);
+        if (!line.Has(option))
+            return commandline::UsageError(spec.program, "option '--" + option + "' is needed", io.err);
     }
     return line;
 }
 
 std::optional<upgrade::FirmwareTarget> ReadTargetOption(const commandline::ParsedCommandLine& line,
                                                         std::string& error) {
-    const std::optional<upgrade::FirmwareTarget> target = upgrade::FirmwareTargetFromName(line.Value("target"));
-    if (!target) error = commandline::InvalidValue("target", line.Value("target"), "expected master, slave or rover");
+    const std::optional<upgrade::FirmwareTarget> target =
+        upgrade::FirmwareTargetFromName(line.Value("target"));
+    if (!target)
+        error = commandline::InvalidValue("target", line.Value("target"), "expected master, slave or rover");
     return target;
 }
 
