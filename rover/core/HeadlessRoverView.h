@@ -25,7 +25,7 @@ public:
     std::string PortEntry(int index) const override;
 
     // What the controls hold.
-    RoverParams paramControls;  // radio type index (-1 none) and both addresses
+    RoverParams paramControls;             // radio type index (-1 none) and both addresses
     std::vector<std::string> portEntries;  // sorted as the box sorts them
     int selectedPort = -1;                 // -1 none
 };

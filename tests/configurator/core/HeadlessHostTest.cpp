@@ -128,7 +128,7 @@ TEST(HeadlessConfiguratorViewTest, StatusTextsAndErrorBoxesReachStderrAsLines) {
     view.ShowStatusText(kBlack, "正在下载参数...");
     view.ShowStatusText(kRed, "串口打开失败!请确认已连接USB。");
     view.ShowStatusToolTip("COM20: permission denied");  // its source writes it
-    view.ShowStatusText(kBlack, "");                      // a cleared line says nothing
+    view.ShowStatusText(kBlack, "");                     // a cleared line says nothing
     std::thread worker([&] { owner.ShowErrorBox("Error", "write(m_hComm) failed"); });
     worker.join();
     HeadlessConfiguratorView silentView(kStatusLine, nullptr);
@@ -143,14 +143,17 @@ TEST(HeadlessConfiguratorViewTest, StatusTextsAndErrorBoxesReachStderrAsLines) {
     EXPECT_EQ(view.LastStatus(), (StatusText{kBlack, ""}));
     EXPECT_EQ(view.ControlText(kStatusLine), "");
     EXPECT_EQ(view.statusToolTip, "");
-    EXPECT_EQ(owner.ErrorBoxes(), (std::vector<HeadlessOwnerWindow::ErrorBox>{{"Error", "write(m_hComm) failed"}}));
+    EXPECT_EQ(owner.ErrorBoxes(),
+              (std::vector<HeadlessOwnerWindow::ErrorBox>{{"Error", "write(m_hComm) failed"}}));
     EXPECT_EQ(silentOwner.ErrorBoxes().size(), 1u);
 }
 
 TEST(HeadlessConfiguratorViewTest, AnswersQuestionsAndFileDialogsOnlyAsTheCallerSaid) {
     HeadlessConfiguratorView view(kStatusLine, nullptr);
-    const platform::window::FileRequest open{platform::window::FileDialogMode::Open, "kvlm file(*.kvlm)|*.kvlm|", "*.kvlm", ""};
-    const platform::window::FileRequest save{platform::window::FileDialogMode::Save, "kvlm file(*.kvlm)|*.kvlm|", "*.kvlm", "params.kvlm"};
+    const platform::window::FileRequest open{platform::window::FileDialogMode::Open,
+                                             "kvlm file(*.kvlm)|*.kvlm|", "*.kvlm", ""};
+    const platform::window::FileRequest save{platform::window::FileDialogMode::Save,
+                                             "kvlm file(*.kvlm)|*.kvlm|", "*.kvlm", "params.kvlm"};
 
     // A run that cannot ask: No, and no file.
     EXPECT_FALSE(view.AskYesNo("参数重置", "确定要重置参数吗?"));
