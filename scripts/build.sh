@@ -25,7 +25,7 @@ case "$kind" in
                      kivrel_rover_core_tests kivrel_sim_tests kivrel_upgrade_tests) ;;
   odr)      dir=build-odr;      flags=(-DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-O0 -g0 -flto=auto -Wodr"
                                        "-DCMAKE_EXE_LINKER_FLAGS=-flto=auto -Wodr -Werror=odr" -DBUILD_TESTING=OFF)
-            targets=(--target KivrelBaseMainPC KivrelRoverPC kivrel-sim kivrel-fw kivrel-ports) ;;
+            targets=(--target KivrelBaseMainPC KivrelRoverPC kivrel-sim kivrel-fw kivrel-ports kivrel-params) ;;
   *) echo "usage: $0 [release|sanitize|tsan|odr]" >&2; exit 2 ;;
 esac
 # ccache, where installed, makes rebuilds in other worktrees of the same sources cheap.
