@@ -32,7 +32,8 @@ BaseLinkEngine::BaseLinkEngine(IBaseView& view, platform::window::IOwnerWindow& 
     : m_view(view),
       m_strIniPath(std::move(iniPath)),
       m_gamepad(view, owner, poster, usb),
-      m_upgrade(view, *this),
+      m_upgradeDevice(*this),
+      m_upgrade(view, m_upgradeDevice, kBaseUpgradeTable),
       m_link(
           {kBaseReplySync1, kBaseReplySync2, kBaseReplyLength}, kSendPeriod,
           [this] { return EncodeRequest(); }, owner, poster) {

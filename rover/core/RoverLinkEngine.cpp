@@ -31,7 +31,8 @@ RoverLinkEngine::RoverLinkEngine(IRoverView& view, platform::window::IOwnerWindo
     : m_view(view),
       m_strIniPath(std::move(iniPath)),
       m_portSelection(view),
-      m_upgrade(view, *this),
+      m_upgradeDevice(*this),
+      m_upgrade(view, m_upgradeDevice, kRoverUpgradeTable),
       m_link(
           {kRoverReplySync1, kRoverReplySync2, kRoverFrameLength}, kSendPeriod,
           [this] { return EncodeRequest(); }, owner, poster) {

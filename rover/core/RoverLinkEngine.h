@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "configurator/core/FirmwareUpgradeFlow.h"
 #include "link/DeviceLink.h"
 #include "platform/window/MessagePoster.h"
 #include "platform/window/OwnerWindow.h"
-#include "rover/core/RoverFirmwareUpgrade.h"
 #include "rover/core/RoverParams.h"
 #include "rover/core/RoverPortSelection.h"
 #include "rover/core/RoverProtocol.h"
+#include "rover/core/RoverUpgradeDevice.h"
 #include "rover/core/RoverUpgradeLink.h"
 #include "rover/core/RoverView.h"
 #include "rover/core/RoverWindowEvents.h"
@@ -113,8 +114,9 @@ private:
     bool m_bStopped = false;
     bool m_bParamsDownloaded = false;  // a download finished since the port was opened
 
-    RoverFirmwareUpgrade m_upgrade;  // buttons 1031, 1032 and WM_IAP_STATUS
-    link::DeviceLink m_link;         // last: stops first, before what its ticks use goes away
+    RoverUpgradeDevice m_upgradeDevice;
+    configurator::core::FirmwareUpgradeFlow m_upgrade;  // buttons 1031, 1032 and WM_IAP_STATUS
+    link::DeviceLink m_link;  // last: stops first, before what its ticks use goes away
 };
 
 }  // namespace kivrel::rover::core
