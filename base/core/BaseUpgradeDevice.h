@@ -3,10 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "base/core/BaseControlIds.h"
 #include "base/core/BaseTexts.h"
 #include "base/core/BaseUpgradeLink.h"
-#include "configurator/core/FirmwareUpgradeTable.h"
 #include "configurator/core/UpgradeDevice.h"
 
 namespace kivrel::base::core {
@@ -42,22 +40,5 @@ private:
     std::string m_strUpgradePid;
     int32_t m_nUpgradePort = -1;
 };
-
-// In the order of the table's fields. A stop leaves the status line as it is.
-inline constexpr configurator::core::FirmwareUpgradeTable kBaseUpgradeTable{
-    base_text::kFirmwareFileFilter,
-    base_text::kFirmwareFileDefaultExt,
-    base_text::kFirmwareOpenedSuffix,
-    base_id::kStartUpgrade,
-    base_text::kStartUpgrade,
-    base_text::kStopUpgrade,
-    base_id::kFirmwareVersion,
-    base_text::kEnteringUpgradeSuffix,
-    base_text::kUpgradingSuffix,
-    base_text::kUpgradePortFailedSuffix,
-    base_text::kUpgradeDoneSuffix,
-    base_text::kWrongDeviceSuffix,
-    base_text::kUpgradeStepFailedSuffix,
-    nullptr};
 
 }  // namespace kivrel::base::core

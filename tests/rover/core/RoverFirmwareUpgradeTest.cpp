@@ -17,9 +17,6 @@ using test_frames::SealedRoverReply;
 
 namespace {
 
-constexpr platform::window::ColorRef kBlack = 0x000000;
-constexpr platform::window::ColorRef kRed = 0x0000FF;
-
 class RoverUpgradeTest : public ::testing::Test, protected RoverUpgradeHarness {
 protected:
     void SetUp() override {
@@ -39,7 +36,7 @@ TEST_F(RoverUpgradeTest, StatusReplyStillQueuedAtTheStartIsDropped) {
 
     EXPECT_EQ(view.ControlText(1163), "");
     EXPECT_EQ(view.ControlText(1164), "");
-    EXPECT_EQ(view.errorCode, (configurator::core::StatusText{kBlack, ""}));
+    EXPECT_EQ(view.errorCode, (configurator::core::StatusText{0x000000, ""}));
 }
 
 // Both MCUs of the remote controller have the rover's chip: only the target tells their firmware
@@ -49,7 +46,7 @@ TEST_F(RoverUpgradeTest, AnotherMcusFirmwareIsRefusedBeforeThePortIsTouched) {
     OpenFirmware("remote.bgsf");
     ClickUpgrade();
     ASSERT_TRUE(owner.PumpUntil([&] { return view.ControlText(1032) == "开始升级"; }));
-    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kRed, "设备类型错误!"}));
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{0x0000FF, "设备类型错误!"}));
     EXPECT_TRUE(rover.ReadFromProgram(1, std::chrono::milliseconds(100)).empty());
 }
 
