@@ -61,7 +61,7 @@ public:
     /// page 0x01 until the rover echoes it. Does not look at the connection.
     void StartParamUpload();
 
-    /// Link state, for the firmware upgrade and for tests. Any thread.
+    /// Link state, for tests. Any thread.
     uint8_t Command() const { return m_nCommand.load(); }
     uint8_t Page() const { return m_nPage.load(); }
     int32_t ComNumber() const { return m_com_number; }
