@@ -73,11 +73,6 @@ ParamValues NoValues(DeviceKind kind) {
     return {kind, std::vector<std::optional<int64_t>>(ParamKeys(kind).size())};
 }
 
-bool HoldsEveryKey(const ParamValues& values) {
-    return std::all_of(values.values.begin(), values.values.end(),
-                       [](const std::optional<int64_t>& value) { return value.has_value(); });
-}
-
 ParamValues ValuesOf(const base::core::BaseParamSet& set) { return Values(DeviceKind::Base, set); }
 
 ParamValues ValuesOf(const rover::core::RoverParams& params) { return Values(DeviceKind::Rover, params); }

@@ -34,8 +34,6 @@ struct ParamValues {
 
 /// Every key of kind, none of them held.
 ParamValues NoValues(DeviceKind kind);
-/// Whether every key holds a value (a device's parameters always do).
-bool HoldsEveryKey(const ParamValues& values);
 
 ParamValues ValuesOf(const base::core::BaseParamSet& set);
 ParamValues ValuesOf(const rover::core::RoverParams& params);
