@@ -85,6 +85,22 @@ TEST(SenderThreadTest, KillTimerStopsTicksButNotTheThread) {
     EXPECT_FALSE(sender.Running());
 }
 
+TEST(SenderThreadTest, AStoppedTimerSleepsUntilRestarted) {
+    SenderThread sender;
+    std::atomic<int> ticks{0};
+    ASSERT_TRUE(sender.Start(
+        10ms, [&] { ++ticks; }, /*timerStopped=*/true));
+    EXPECT_TRUE(WaitUntil([&] { return sender.Running(); }));
+    EXPECT_FALSE(sender.TimerRunning());  // no expiration is due, so the thread cannot wake
+    sender.RestartTimer();
+    EXPECT_TRUE(sender.TimerRunning());
+    EXPECT_TRUE(WaitUntil([&] { return ticks.load() >= 2; }));
+    sender.KillTimer();
+    EXPECT_FALSE(sender.TimerRunning());
+    sender.Stop(nullptr);
+    EXPECT_FALSE(sender.Running());
+}
+
 TEST(SenderThreadTest, ExitWinsOverAPendingTickAndStopKeepsTheWindowResponsive) {
     TestOwnerWindow window;  // made on this thread, which is therefore the window thread
     SenderThread sender;
