@@ -49,6 +49,7 @@
 #include "rover/core/RoverLinkEngine.h"
 #include "rover/core/RoverProtocol.h"
 #include "rover/gui/CKivrelRoverPCDlg.h"
+#include "sim/serve/GamepadEmulator.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -66,6 +67,7 @@ constexpr char kUsage[] =
     "                      window's; wakeups/s <= the poller's + 60\n"
     "  rover connected     CPU <= 1.5 x the poller's at 100 ms\n"
     "  base not connected  <= 2 wakeups/s\n"
+    "  gamepad viewer      the window thread < 2 % of a core at 1000 reports/s from the emulator\n"
     "  start-up            window mapped after exec <= 1.3 x the bare window's, first paint <= 1.5 x\n"
     "  memory              RSS <= the bare window's + 5 MB after S seconds connected (--soak 600\n"
     "                      for the ten minutes of the target)\n"
@@ -124,7 +126,8 @@ int RunPoller(const std::string& device, const std::string& kind) {
     const auto period = base ? 20ms : 100ms;
     std::vector<std::vector<uint8_t>> requests;
     if (base) {
-        for (const uint8_t page : {kivrel::base::core::BASE_PAGE_STATUS1, kivrel::base::core::BASE_PAGE_STATUS2}) {
+        for (const uint8_t page :
+             {kivrel::base::core::BASE_PAGE_STATUS1, kivrel::base::core::BASE_PAGE_STATUS2}) {
             kivrel::base::core::BaseRequestFrame frame{};
             kivrel::base::core::EncodeBaseRequest(frame, 0, 0, page, kivrel::base::core::BaseParamSet{});
             requests.emplace_back(frame.begin(), frame.end());
@@ -134,7 +137,8 @@ int RunPoller(const std::string& device, const std::string& kind) {
         kivrel::rover::core::EncodeRoverRequest(frame, 0, kivrel::rover::core::ROVER_PAGE_STATUS, {});
         requests.emplace_back(frame.begin(), frame.end());
     }
-    const size_t replyLength = base ? kivrel::base::core::kBaseReplyLength : kivrel::rover::core::kRoverFrameLength;
+    const size_t replyLength =
+        base ? kivrel::base::core::kBaseReplyLength : kivrel::rover::core::kRoverFrameLength;
 
     const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return 1;
@@ -180,7 +184,7 @@ template <typename Dialog, typename Engine, typename... EngineArgs>
 int RunOurWindow(int argc, char** argv, int connectId, int statusId, bool connect, EngineArgs&&... args) {
     QApplication app(argc, argv);
     kivrel::configurator::gui::ConfiguratorWindow<Dialog, Engine> program(fs::current_path() / "Setting.ini",
-                                                                         std::forward<EngineArgs>(args)...);
+                                                                          std::forward<EngineArgs>(args)...);
     program.Window().show();
     if (!connect) {
         std::printf("ready\n");
@@ -204,15 +208,63 @@ int RunBaseWindow(int argc, char** argv, bool connect) {
         *usb);
 }
 
+// The base window with its gamepad viewer on, the gamepad emulated in this process and sending
+// reportsPerSecond input reports. Runs itself again under umockdev's preload library first.
+int RunGamepadWindow(int argc, char** argv, int reportsPerSecond) {
+    if (!kivrel::sim::serve::GamepadEmulator::IsPreloaded()) {
+        execlp("umockdev-wrapper", "umockdev-wrapper", argv[0], "--role-gamepad-window",
+               std::to_string(reportsPerSecond).c_str(), static_cast<char*>(nullptr));
+        return 1;
+    }
+    kivrel::sim::serve::GamepadEmulator emulator;
+    std::string error;
+    if (!emulator.Start(error)) {
+        std::fprintf(stderr, "gamepad emulator: %s\n", error.c_str());
+        return 1;
+    }
+    std::atomic<bool> feeding{true};
+    std::thread feeder([&] {
+        const auto period = std::chrono::nanoseconds(1000000000 / std::max(1, reportsPerSecond));
+        auto next = Clock::now();
+        for (uint8_t counter = 0; feeding.load(); ++counter) {
+            emulator.QueueInputReport({0x01, counter, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09,
+                                       0x0A, 0x0B,    0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, counter});
+            next += period;
+            std::this_thread::sleep_until(next);
+        }
+    });
+    QApplication app(argc, argv);
+    const auto usb = kivrel::platform::usb::MakeLibUsbBackend();
+    kivrel::configurator::gui::ConfiguratorWindow<kivrel::base::gui::CKivrelBaseMainPCDlg,
+                                                  kivrel::base::core::BaseLinkEngine>
+        program(fs::current_path() / "Setting.ini", *usb);
+    program.Window().show();
+    program.Logic().OnButtonClicked(kivrel::base::core::base_id::kGamepadView);
+    QTimer ready;
+    QObject::connect(&ready, &QTimer::timeout, [&] {
+        if (program.Window().GamepadLabel().Text().startsWith(QStringLiteral("01 "))) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+            ready.stop();
+        }
+    });
+    ready.start(50);
+    const int result = app.exec();
+    feeding = false;
+    feeder.join();
+    return result;
+}
+
 int RunRoverWindow(int argc, char** argv) {
     return RunOurWindow<kivrel::rover::gui::CKivrelRoverPCDlg, kivrel::rover::core::RoverLinkEngine>(
-        argc, argv, kivrel::rover::core::rover_id::kConnect, kivrel::rover::core::rover_id::kStatusLine, true);
+        argc, argv, kivrel::rover::core::rover_id::kConnect, kivrel::rover::core::rover_id::kStatusLine,
+        true);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The measuring side.
 
-fs::path g_folder;             // the run's temporary folder
+fs::path g_folder;              // the run's temporary folder
 std::vector<pid_t> g_children;  // still running
 
 void RemoveFolder() {
@@ -315,6 +367,7 @@ std::string FirstLineOf(const fs::path& path) {
 // and their voluntary context switches: the wakeups.
 struct Usage {
     double cpuSeconds = 0;
+    double windowThreadCpuSeconds = 0;  // the main thread's, which is the window thread
     double wakeups = 0;
 };
 
@@ -326,6 +379,7 @@ Usage UsageOf(pid_t pid) {
         double ns = 0;
         schedstat >> ns;
         usage.cpuSeconds += ns / 1e9;
+        if (task.path().filename() == std::to_string(pid)) usage.windowThreadCpuSeconds = ns / 1e9;
         std::ifstream status(task.path() / "status");
         for (std::string line; std::getline(status, line);) {
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0) usage.wakeups += std::atof(line.c_str() + 24);
@@ -344,6 +398,7 @@ double RssMb(pid_t pid) {
 
 struct Cost {
     double cpuPercent = 0;
+    double windowThreadCpuPercent = 0;
     double wakeupsPerSecond = 0;
     double rssMb = 0;
 };
@@ -364,8 +419,9 @@ std::optional<Cost> Measure(const std::vector<std::string>& args, int seconds, i
     const Usage after = UsageOf(child.pid);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     if (soakSeconds > 0) std::this_thread::sleep_for(std::chrono::seconds(soakSeconds));
-    Cost cost{(after.cpuSeconds - before.cpuSeconds) / wall * 100, (after.wakeups - before.wakeups) / wall,
-              RssMb(child.pid)};
+    Cost cost{(after.cpuSeconds - before.cpuSeconds) / wall * 100,
+              (after.windowThreadCpuSeconds - before.windowThreadCpuSeconds) / wall * 100,
+              (after.wakeups - before.wakeups) / wall, RssMb(child.pid)};
     Stop(child);
     return cost;
 }
@@ -545,6 +601,10 @@ int Bench(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", (g_folder / "runtime").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (g_folder / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (g_folder / "data").c_str(), 1);
+    // Temporary files of the children, the gamepad emulation's testbed among them, go into the
+    // run's folder too, and with it.
+    fs::create_directories(g_folder / "tmp");
+    setenv("TMPDIR", (g_folder / "tmp").c_str(), 1);
     unsetenv("QT_QPA_PLATFORM");
 
     Child xvfb;
@@ -560,21 +620,23 @@ int Bench(int argc, char** argv) {
 
     const std::string self = fs::canonical("/proc/self/exe");
     std::vector<double> pollerCpu, pollerWake, bareCpu, bareWake, bareRss, baseCpu, baseWake, baseRss,
-        idleWake, idleCpu, roverCpu, roverPollerCpu;
+        idleWake, idleCpu, roverCpu, roverPollerCpu, gamepadWindowCpu;
     for (int round = 0; result == 0 && round < options->rounds; ++round) {
         std::string device;
         Child sim = StartSimulator("base", device);
         const auto poller = Measure({self, "--role-poller", device, "base"}, options->seconds);
         const auto bare = Measure({self, "--role-bare-window"}, options->seconds);
         const bool last = round + 1 == options->rounds;
-        const auto base = Measure({self, "--role-base-window", "connect"}, options->seconds, last ? options->soak : 0);
+        const auto base =
+            Measure({self, "--role-base-window", "connect"}, options->seconds, last ? options->soak : 0);
         Stop(sim);
         const auto idle = Measure({self, "--role-base-window", "idle"}, options->seconds);
         Child roverSim = StartSimulator("rover", device);
         const auto roverPoller = Measure({self, "--role-poller", device, "rover"}, options->seconds);
         const auto rover = Measure({self, "--role-rover-window"}, options->seconds);
         Stop(roverSim);
-        if (!poller || !bare || !base || !idle || !roverPoller || !rover) {
+        const auto gamepad = Measure({self, "--role-gamepad-window", "1000"}, options->seconds);
+        if (!poller || !bare || !base || !idle || !roverPoller || !rover || !gamepad) {
             result = 1;
             break;
         }
@@ -590,11 +652,13 @@ int Bench(int argc, char** argv) {
         idleWake.push_back(idle->wakeupsPerSecond);
         roverPollerCpu.push_back(roverPoller->cpuPercent);
         roverCpu.push_back(rover->cpuPercent);
-        std::printf("round %d: poller %.2f %% %.0f/s, bare %.2f %% %.0f/s, base %.2f %% %.0f/s, idle %.2f %% "
-                    "%.1f/s, rover poller %.2f %%, rover %.2f %%\n",
-                    round + 1, poller->cpuPercent, poller->wakeupsPerSecond, bare->cpuPercent,
-                    bare->wakeupsPerSecond, base->cpuPercent, base->wakeupsPerSecond, idle->cpuPercent,
-                    idle->wakeupsPerSecond, roverPoller->cpuPercent, rover->cpuPercent);
+        gamepadWindowCpu.push_back(gamepad->windowThreadCpuPercent);
+        std::printf(
+            "round %d: poller %.2f %% %.0f/s, bare %.2f %% %.0f/s, base %.2f %% %.0f/s, idle %.2f %% "
+            "%.1f/s, rover poller %.2f %%, rover %.2f %%\n",
+            round + 1, poller->cpuPercent, poller->wakeupsPerSecond, bare->cpuPercent, bare->wakeupsPerSecond,
+            base->cpuPercent, base->wakeupsPerSecond, idle->cpuPercent, idle->wakeupsPerSecond,
+            roverPoller->cpuPercent, rover->cpuPercent);
         std::fflush(stdout);
     }
 
@@ -620,15 +684,20 @@ int Bench(int argc, char** argv) {
         const double bareR = Median(bareRss), baseR = Median(baseRss);
         const double bareM = Median(bareMapped), baseM = Median(baseMapped);
         const double bareP = Median(barePainted), baseP = Median(basePainted);
-        std::printf("\nmedians of %d rounds of %d s (CPU in %% of one core)\n", options->rounds, options->seconds);
+        std::printf("\nmedians of %d rounds of %d s (CPU in %% of one core)\n", options->rounds,
+                    options->seconds);
         std::printf("  minimal poller, base 20 ms      CPU %6.2f %%  wakeups %6.1f/s\n", poller, pollerW);
         std::printf("  bare Qt window, 36 labels       CPU %6.2f %%  wakeups %6.1f/s  RSS %5.1f MB\n", bare,
                     Median(bareWake), bareR);
-        std::printf("  base window connected           CPU %6.2f %%  wakeups %6.1f/s  RSS %5.1f MB after %d s\n",
-                    base, baseW, baseR, options->seconds + 1 + options->soak);
-        std::printf("  base window not connected       CPU %6.2f %%  wakeups %6.1f/s\n", Median(idleCpu), idleW);
+        std::printf(
+            "  base window connected           CPU %6.2f %%  wakeups %6.1f/s  RSS %5.1f MB after %d s\n",
+            base, baseW, baseR, options->seconds + 1 + options->soak);
+        std::printf("  base window not connected       CPU %6.2f %%  wakeups %6.1f/s\n", Median(idleCpu),
+                    idleW);
         std::printf("  minimal poller, rover 100 ms    CPU %6.2f %%\n", roverP);
         std::printf("  rover window connected          CPU %6.2f %%\n", rover);
+        std::printf("  gamepad viewer, 1000 reports/s  window thread CPU %6.2f %%\n",
+                    Median(gamepadWindowCpu));
         std::printf("\nstart-up, medians of %d (ms after exec)\n", options->starts);
         std::printf("  bare Qt window   mapped %6.1f  first paint %6.1f\n", bareM, bareP);
         std::printf("  KivrelBaseMainPC mapped %6.1f  first paint %6.1f\n", baseM, baseP);
@@ -636,14 +705,21 @@ int Bench(int argc, char** argv) {
         std::printf("\ntargets\n");
         std::printf("  base connected CPU %.2f %% <= 1 %% (poller %.2f %% <= 0.5 %%: %s): %s\n", base, poller,
                     poller <= 0.5 ? "comparable" : "machine too slow, judge by the ratios", Mark(base <= 1));
-        std::printf("  base connected CPU %.2f x the bare window's, <= 1: %s\n", base / bare, Mark(base <= bare));
+        std::printf("  base connected CPU %.2f x the bare window's, <= 1: %s\n", base / bare,
+                    Mark(base <= bare));
         std::printf("  base connected wakeups %.0f/s <= poller's %.0f + 60: %s\n", baseW, pollerW,
                     Mark(baseW <= pollerW + 60));
-        std::printf("  rover connected CPU %.2f x the poller's, <= 1.5: %s\n", rover / roverP, Mark(rover <= 1.5 * roverP));
+        std::printf("  rover connected CPU %.2f x the poller's, <= 1.5: %s\n", rover / roverP,
+                    Mark(rover <= 1.5 * roverP));
         std::printf("  base not connected wakeups %.1f/s <= 2: %s\n", idleW, Mark(idleW <= 2));
-        std::printf("  mapped after exec %.2f x the bare window's, <= 1.3: %s\n", baseM / bareM, Mark(baseM <= 1.3 * bareM));
-        std::printf("  first paint %.2f x the bare window's, <= 1.5: %s\n", baseP / bareP, Mark(baseP <= 1.5 * bareP));
-        std::printf("  RSS %.1f MB <= bare window's %.1f MB + 5 MB: %s%s\n", baseR, bareR, Mark(baseR <= bareR + 5),
+        std::printf("  gamepad viewer window thread %.2f %% < 2 %%: %s\n", Median(gamepadWindowCpu),
+                    Mark(Median(gamepadWindowCpu) < 2));
+        std::printf("  mapped after exec %.2f x the bare window's, <= 1.3: %s\n", baseM / bareM,
+                    Mark(baseM <= 1.3 * bareM));
+        std::printf("  first paint %.2f x the bare window's, <= 1.5: %s\n", baseP / bareP,
+                    Mark(baseP <= 1.5 * bareP));
+        std::printf("  RSS %.1f MB <= bare window's %.1f MB + 5 MB: %s%s\n", baseR, bareR,
+                    Mark(baseR <= bareR + 5),
                     options->soak >= 600 ? "" : " (the target's ten minutes need --soak 600)");
     }
     std::printf("load average at end: %s\n", LoadAverage().c_str());
@@ -658,7 +734,9 @@ int main(int argc, char** argv) {
     const std::string role = argc > 1 ? argv[1] : "";
     if (role == "--role-bare-window") return RunBareWindow(1, argv);
     if (role == "--role-poller" && argc > 3) return RunPoller(argv[2], argv[3]);
-    if (role == "--role-base-window" && argc > 2) return RunBaseWindow(1, argv, std::string(argv[2]) == "connect");
+    if (role == "--role-base-window" && argc > 2)
+        return RunBaseWindow(1, argv, std::string(argv[2]) == "connect");
     if (role == "--role-rover-window") return RunRoverWindow(1, argv);
+    if (role == "--role-gamepad-window" && argc > 2) return RunGamepadWindow(1, argv, std::atoi(argv[2]));
     return Bench(argc, argv);
 }

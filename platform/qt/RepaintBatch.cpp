@@ -16,7 +16,8 @@ void RepaintBatch::Repaint(QWidget* widget, const QRect& rect) {
         widget->update(rect);
         return;
     }
-    const auto same = std::find_if(m_held.begin(), m_held.end(), [widget](const Held& held) { return held.widget == widget; });
+    const auto same = std::find_if(m_held.begin(), m_held.end(),
+                                   [widget](const Held& held) { return held.widget == widget; });
     if (same != m_held.end()) {
         same->region += rect;
     } else {

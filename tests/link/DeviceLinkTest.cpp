@@ -36,12 +36,14 @@ struct LinkOnPty {
     TestOwnerWindow window{poster};
     std::array<uint8_t, 4> request{0xAA, 0x55, 0x01, 0x02};
     std::atomic<int> built{0};
-    DeviceLink link{{0xAA, 0x55, 4}, 20ms,
+    DeviceLink link{{0xAA, 0x55, 4},
+                    20ms,
                     [this] {
                         ++built;
                         return std::span<const uint8_t>(request);
                     },
-                    window, poster};
+                    window,
+                    poster};
 };
 
 // The sender has nothing to write while no port is open: its timer stops, so it sleeps instead of

@@ -33,9 +33,10 @@ struct Delivered {
 // The window: counts the queued calls that reach it, records what the poster delivers.
 class Receiver : public QObject {
 public:
-    Receiver() : poster(this, [this](uint32_t message, std::vector<uint8_t> block) {
-        delivered.push_back({message, std::move(block), Clock::now()});
-    }) {}
+    Receiver()
+        : poster(this, [this](uint32_t message, std::vector<uint8_t> block) {
+              delivered.push_back({message, std::move(block), Clock::now()});
+          }) {}
 
     int wakeUps = 0;
     std::vector<Delivered> delivered;
@@ -87,7 +88,8 @@ TEST(QtMessagePosterTest, AFloodDropsItsOwnOldestBlocksAndKeepsTheOthers) {
     EXPECT_EQ(window.delivered.front().message, kNotice);
     // The oldest frames went; the newest are all there, in order.
     EXPECT_EQ(window.delivered[1].block, Block(extra + 1));
-    EXPECT_EQ(window.delivered.back().block, Block(static_cast<int>(QtMessagePoster::kMaxQueued) + extra - 1));
+    EXPECT_EQ(window.delivered.back().block,
+              Block(static_cast<int>(QtMessagePoster::kMaxQueued) + extra - 1));
 }
 
 TEST(QtMessagePosterTest, ANewestOnlyMessageShowsTheNewestAtMostOncePerInterval) {
