@@ -69,6 +69,7 @@ void SenderThread::Run() {
         // into one, so the sender never sends a burst to catch up.
         if (m_timer.TakeExpirations() == 0) continue;
         m_onTick();
+        if (m_skipLateTicks) m_timer.TakeExpirations();
     }
     m_running = false;
 }

@@ -34,6 +34,10 @@ public:
     void RestartTimer();
     /// Any thread: whether ticks are due.
     bool TimerRunning() const { return m_timer.IsArmed(); }
+    /// Window thread, before Start: ticks that fall while a tick runs are dropped instead of merged
+    /// into one that follows at once, so every tick keeps its place on the period's grid and a slow
+    /// tick never makes the next one late.
+    void SkipLateTicks() { m_skipLateTicks = true; }
     /// Window thread: sets the exit event until the thread has ended, dispatching the owner's
     /// queued messages meanwhile (a box the sender shows can still be answered).
     void Stop(platform::window::IOwnerWindow* owner);
@@ -44,6 +48,7 @@ private:
     void Run();
 
     Tick m_onTick;
+    bool m_skipLateTicks = false;
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     platform::os::PeriodicTimer m_timer;

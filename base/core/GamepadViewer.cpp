@@ -41,7 +41,10 @@ void GamepadViewer::Start(const BaseSettings& settings) {
             platform::window::DeviceNoticeBlock({code, platform::window::DBT_DEVTYP_DEVICEINTERFACE}));
     });
     // The output timer runs only while the device is open: with the viewer off there is nothing
-    // to send, and the thread sleeps.
+    // to send, and the thread sleeps. An output transfer that takes longer than a period (a device
+    // that does not read) must not make the next report late: it goes out at its own time, and
+    // the ones that fell due meanwhile are dropped.
+    m_output.SkipLateTicks();
     m_output.Start(
         kOutputPeriod, [this] { GamepadOutputTick(); }, /*timerStopped=*/true);
 }
