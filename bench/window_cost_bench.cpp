@@ -59,6 +59,7 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: window_cost_bench [--rounds N] [--seconds S] [--starts N] [--soak S] [--cpus LIST]\n"
+    "                         [--program PATH]\n"
     "\n"
     "Measures KivrelBaseMainPC's and KivrelRoverPC's windows against a bare Qt window updating 36\n"
     "labels every 20 ms and a minimal poller of the simulated device, all in this run, and prints\n"
@@ -77,6 +78,7 @@ constexpr char kUsage[] =
     "  --starts N    start-ups of each window measured (default 9)\n"
     "  --soak S      seconds the base window stays connected before its RSS is read (default 0)\n"
     "  --cpus LIST   run everything on these CPUs, e.g. 2,3 (default: as started)\n"
+    "  --program P   the KivrelBaseMainPC whose start-up is timed (default: this build's)\n"
     "  -h, --help    this text\n"
     "\n"
     "Wakeups are voluntary context switches of all threads of a process. Leaves no file behind.\n";
@@ -87,6 +89,7 @@ struct Options {
     int starts = 9;
     int soak = 0;
     std::string cpus;
+    std::string program = KIVREL_BASE_PROGRAM;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -526,6 +529,8 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
             options.soak = number;
         } else if (arg == "--cpus" && !value.empty()) {
             options.cpus = value;
+        } else if (arg == "--program" && !value.empty()) {
+            options.program = fs::absolute(value).string();
         } else {
             return std::nullopt;
         }
@@ -665,7 +670,7 @@ int Bench(int argc, char** argv) {
     std::vector<double> bareMapped, barePainted, baseMapped, basePainted;
     for (int i = 0; result == 0 && i < options->starts; ++i) {
         const XWatch::Start bare = x.Measure({self, "--role-bare-window"});
-        const XWatch::Start base = x.Measure({KIVREL_BASE_PROGRAM});
+        const XWatch::Start base = x.Measure({options->program});
         if (bare.paintedMs < 0 || base.paintedMs < 0) {
             std::fprintf(stderr, "a window did not show within 20 s\n");
             result = 1;
