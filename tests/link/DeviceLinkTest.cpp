@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "configurator/core/HeadlessMessageLoop.h"
 #include "link/DeviceLink.h"
-#include "platform/window/QueuedMessagePoster.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TestOwnerWindow.h"
 #include "tests/support/TestPortMap.h"
@@ -32,8 +32,8 @@ struct LinkOnPty {
 
     TestPortMap ports;
     PtyPair pty;
-    platform::window::QueuedMessagePoster poster;
-    TestOwnerWindow window{poster};
+    configurator::core::HeadlessMessageLoop loop;
+    TestOwnerWindow window{loop};
     std::array<uint8_t, 4> request{0xAA, 0x55, 0x01, 0x02};
     std::atomic<int> built{0};
     DeviceLink link{{0xAA, 0x55, 4},
@@ -43,7 +43,7 @@ struct LinkOnPty {
                         return std::span<const uint8_t>(request);
                     },
                     window,
-                    poster};
+                    loop};
 };
 
 // The sender has nothing to write while no port is open: its timer stops, so it sleeps instead of
