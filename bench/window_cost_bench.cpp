@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -268,6 +269,7 @@ int RunRoverWindow(int argc, char** argv) {
 // The measuring side.
 
 fs::path g_folder;              // the run's temporary folder
+std::mutex g_childrenMutex;     // the stop-signal thread reads g_children too
 std::vector<pid_t> g_children;  // still running
 
 void RemoveFolder() {
@@ -289,6 +291,7 @@ void WatchForStopSignals() {
     std::thread([stops] {
         int signal = 0;
         sigwait(&stops, &signal);
+        std::lock_guard lock(g_childrenMutex);
         for (const pid_t pid : g_children) kill(pid, SIGKILL);
         for (const pid_t pid : g_children) waitpid(pid, nullptr, 0);
         RemoveFolder();
@@ -322,6 +325,7 @@ Child Spawn(const std::vector<std::string>& args, const fs::path& folder) {
         close(pipeFds[0]);
         return {};
     }
+    std::lock_guard lock(g_childrenMutex);
     g_children.push_back(pid);
     return {pid, pipeFds[0]};
 }
@@ -355,6 +359,7 @@ void Stop(Child& child) {
         std::this_thread::sleep_for(5ms);
     }
     close(child.out);
+    std::lock_guard lock(g_childrenMutex);
     g_children.erase(std::remove(g_children.begin(), g_children.end(), child.pid), g_children.end());
     child = {};
 }
@@ -559,7 +564,10 @@ Child StartXvfb() {
         _exit(127);
     }
     close(fds[1]);
-    g_children.push_back(pid);
+    {
+        std::lock_guard lock(g_childrenMutex);
+        g_children.push_back(pid);
+    }
     Child xvfb{pid, fds[0]};
     const std::optional<std::string> display = ReadLine(xvfb, 20s);
     if (!display) {
