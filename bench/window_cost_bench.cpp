@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QRect>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
@@ -478,6 +479,8 @@ public:
         Child child = Spawn(args, g_folder / "work");
         Start start;
         xcb_window_t window = 0;
+        std::vector<xcb_create_notify_event_t> created;
+        QRect area;
         const auto deadline = exec + 20s;
         while (start.paintedMs < 0 && Clock::now() < deadline) {
             pollfd readable{xcb_get_file_descriptor(m_connection), POLLIN, 0};
@@ -485,14 +488,24 @@ public:
             while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - exec).count();
                 const uint8_t type = event->response_type & 0x7F;
-                if (type == XCB_MAP_NOTIFY && window == 0) {
+                if (type == XCB_CREATE_NOTIFY) {
+                    created.push_back(*reinterpret_cast<xcb_create_notify_event_t*>(event));
+                } else if (type == XCB_MAP_NOTIFY && window == 0) {
+                    // Only a window made since the exec: not one of a program that ran before.
                     const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-                    if (!map->override_redirect) {
+                    const auto made = std::find_if(created.begin(), created.end(),
+                                                   [map](const auto& c) { return c.window == map->window; });
+                    if (!map->override_redirect && made != created.end()) {
                         window = map->window;
+                        area = QRect(made->x, made->y, made->width, made->height);
                         start.mappedMs = ms;
                     }
                 } else if (type == m_damageEvent && window != 0 && start.paintedMs < 0) {
-                    start.paintedMs = ms;
+                    // Drawing inside the window, not the screen's background where another went.
+                    const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+                    const QRect drawn(damage->area.x, damage->area.y, damage->area.width,
+                                      damage->area.height);
+                    if (drawn.intersects(area)) start.paintedMs = ms;
                 }
                 free(event);
             }
