@@ -25,20 +25,28 @@ void QtMessagePoster::KeepNewestOnly(uint32_t message, std::chrono::milliseconds
 }
 
 void QtMessagePoster::PostMessage(uint32_t message, std::vector<uint8_t> block) {
-    std::lock_guard lock(m_mutex);
-    if (message == m_newestMessage) {
-        m_newestBlock = std::move(block);
-        // While the interval runs, its end delivers the block: no wake-up per block.
-        if (!m_newestTimerRunning) WakeLocked();
-        return;
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (message == m_newestMessage) {
+            m_newestBlock = std::move(block);
+            // While the interval runs, its end delivers the block: no wake-up per block.
+            wake = !m_newestTimerRunning && TakeWakeLocked();
+        } else {
+            // A newest-only block waiting for its interval goes first: blocks keep their posting order.
+            if (m_newestBlock) {
+                EnqueueLocked(*m_newestMessage, std::move(*m_newestBlock));
+                m_newestBlock.reset();
+            }
+            EnqueueLocked(message, std::move(block));
+            wake = TakeWakeLocked();
+        }
     }
-    // A newest-only block waiting for its interval goes first: blocks keep their posting order.
-    if (m_newestBlock) {
-        EnqueueLocked(*m_newestMessage, std::move(*m_newestBlock));
-        m_newestBlock.reset();
-    }
-    EnqueueLocked(message, std::move(block));
-    WakeLocked();
+    // Posted without the lock, so the window thread taking its blocks never waits for Qt's queue.
+    // The poster lives as long as the receiver, so the queued call may use it.
+    if (wake)
+        QMetaObject::invokeMethod(
+            m_receiver, [this] { DeliverQueued(); }, Qt::QueuedConnection);
 }
 
 size_t QtMessagePoster::QueuedCount() const {
@@ -56,12 +64,11 @@ void QtMessagePoster::EnqueueLocked(uint32_t message, std::vector<uint8_t> block
     m_queue.push_back({message, std::move(block)});
 }
 
-void QtMessagePoster::WakeLocked() {
-    if (m_wakePosted) return;
+bool QtMessagePoster::TakeWakeLocked() {
+    // One delivery call at a time is queued: it takes every block queued until it runs.
+    if (m_wakePosted) return false;
     m_wakePosted = true;
-    // The poster lives as long as the receiver, so the queued call may use it.
-    QMetaObject::invokeMethod(
-        m_receiver, [this] { DeliverQueued(); }, Qt::QueuedConnection);
+    return true;
 }
 
 void QtMessagePoster::DeliverQueued() {

@@ -47,7 +47,8 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void EnqueueLocked(uint32_t message, std::vector<uint8_t> block);
-    void WakeLocked();
+    /// True when the caller is to queue the delivery call (none is queued yet).
+    bool TakeWakeLocked();
     /// Receiver's thread: delivers what is queued, then the newest-only block when its interval allows.
     void DeliverQueued();
     void DeliverNewest();
