@@ -1,11 +1,12 @@
 // `kivrel-params pull base` as a script runs it, one process after another, against the simulated
 // remote controller (kivrel-sim base, a process of its own): the median wall time of the whole
-// command from its start to its exit, beside the link's floor, the four 20 ms ticks in which the
-// four parameter pages come down. Measured to standard output, and to a file (-o), which adds
-// the file's flush to disk; for scale, `kivrel-params --version`: starting and ending the program
-// and nothing else. Its own port map (Automatic=0) and runtime folder, removed at the end: no
-// serial device of the machine is touched.
-// Usage: params_pull_bench [runs]   (default 31)
+// command from its start to its exit, beside the link's floor: the four parameter pages come down
+// one per 20 ms tick, the first asked for as the port opens, so the last is asked for three ticks
+// later (four whole ticks, 80 ms, by the reckoning that leaves the first tick to chance). Measured to
+// standard output, and to a file (-o), which adds the file's flush to disk; for scale, `kivrel-params
+// --version`: starting and ending the program and nothing else. Its own port map (Automatic=0) and runtime
+// folder, removed at the end: no serial device of the machine is touched. Usage: params_pull_bench [runs]
+// (default 31)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,7 +27,7 @@ namespace {
 constexpr int kCom = 42;
 constexpr double kTickMs = 20;
 constexpr double kPageTicks = 4;
-// Opening the port, the wait for the sender's first tick and the program's start and end: one tick.
+// Four whole ticks, and one more for opening the port, the last answer and the program's start and end.
 constexpr double kTargetMs = (kPageTicks + 1) * kTickMs;
 constexpr int kWaitMs = 20000;
 
@@ -91,11 +92,14 @@ int main(int argc, char** argv) {
     std::printf("kivrel-params pull base, %d runs against kivrel-sim base on COM%d\n", runs, kCom);
     std::printf("  median wall time:      %6.1f ms  (fastest %.1f, slowest %.1f)\n", pull,
                 *std::min_element(pulls.begin(), pulls.end()), *std::max_element(pulls.begin(), pulls.end()));
-    std::printf("  link floor, 4 ticks:   %6.1f ms\n", kPageTicks * kTickMs);
+    std::printf(
+        "  link floor:            %6.1f ms  (the 4th page asked for 3 ticks after the 1st; 4 ticks: %.0f "
+        "ms)\n",
+        (kPageTicks - 1) * kTickMs, kPageTicks * kTickMs);
     std::printf("  with -o FILE:          %6.1f ms  (the file flushed to disk)\n", Median(toFile));
     std::printf("  program start and end: %6.1f ms  (median of kivrel-params --version)\n", Median(starts));
     std::printf(
-        "  target <= %.0f ms (the floor and one tick for the port, the first tick, start and end): %s\n",
+        "  target <= %.0f ms (four ticks, and one for the port, the last answer, start and end): %s\n",
         kTargetMs, pull <= kTargetMs ? "met" : "MISSED");
     return pull <= kTargetMs ? 0 : 1;
 }
