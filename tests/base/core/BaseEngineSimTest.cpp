@@ -2,6 +2,7 @@
 // port map of the test's own.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,21 @@ protected:
                   (configurator::core::StatusText{kBlack, "串口打开成功。请确认遥控器已开启。"}));
         ASSERT_EQ(view.ControlText(1002), "断开设备");
         ASSERT_TRUE(WaitForStatus("参数下载成功"));
+    }
+
+    // Replies to requests sent before the result was handled still carry it; the next command would
+    // take them for its own. Once the device has a request without the command, every request
+    // with it is answered; a status value set after that, once shown, proves all answers handled.
+    void DrainCommandReplies() {
+        ASSERT_TRUE(owner.PumpUntil([&] {
+            const std::optional<std::vector<uint8_t>> last = sim.Log().LastRequest();
+            return last && (*last)[2] == 0;
+        }));
+        sim::devices::SimBaseStatus status = sim.Base()->Status();
+        status.linkQuality = status.linkQuality == 100 ? 99 : 100;
+        sim.Base()->SetStatus(status);
+        const std::string shown = std::to_string(status.linkQuality);
+        ASSERT_TRUE(owner.PumpUntil([&] { return view.ControlText(1183) == shown; }));
     }
 
     TestPortMap portMap;
@@ -181,10 +197,7 @@ TEST_F(SimEngineTest, EachCommandShowsItsResultAndEnablesTheControls) {
             EXPECT_EQ(view.LastStatus().color, fail ? kRed : kBlack);
             EXPECT_EQ(view.commandCtrlsEnabled, true);
             EXPECT_EQ(engine->Command(), 0);
-            // Replies already on their way still carry this result; let them arrive before the next
-            // command, which would otherwise take them for its own.
-            const size_t polled = sim.Log().PageCount(0x22);
-            ASSERT_TRUE(owner.PumpUntil([&] { return sim.Log().PageCount(0x22) >= polled + 2; }));
+            ASSERT_NO_FATAL_FAILURE(DrainCommandReplies());
         }
     }
     EXPECT_EQ(sim.Base()->VoltageCalibration(), 12000);
