@@ -11,6 +11,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestParamSets.h"
 #include "tests/support/TestPortMap.h"
+#include "tests/support/WaitUntil.h"
 
 namespace kivrel::base::core {
 
@@ -214,11 +215,20 @@ TEST_F(SimEngineTest, ParameterResetDownloadsTheFactorySetAgain) {
     EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "正在重置参数..."}));
     EXPECT_EQ(view.commandCtrlsEnabled, true);
     const size_t firstText = view.statusTexts.size();
+    // The request repeats every 20 ms until its result is handled, so a busy window thread finds
+    // several results waiting; each one, in turn, starts the download again.
+    ASSERT_TRUE(WaitUntil([&] { return sim.Device().SucceededCount(0x01) >= 2; }));
     ASSERT_TRUE(WaitForStatus("参数下载成功"));
+    const size_t resets = sim.Device().SucceededCount(0x01);
+    std::vector<configurator::core::StatusText> expected;
+    for (size_t i = 0; i < resets; ++i) {
+        expected.push_back({kBlack, "参数重置成功"});
+        expected.push_back({kBlack, "正在下载参数..."});
+    }
+    expected.push_back({kBlack, "参数下载成功"});
     const std::vector<configurator::core::StatusText> texts(view.statusTexts.begin() + firstText,
                                                             view.statusTexts.end());
-    EXPECT_EQ(texts, (std::vector<configurator::core::StatusText>{
-                         {kBlack, "参数重置成功"}, {kBlack, "正在下载参数..."}, {kBlack, "参数下载成功"}}));
+    EXPECT_EQ(texts, expected);
     ASSERT_EQ(view.shownSets.size(), 2u);
     EXPECT_EQ(view.shownSets[1].set.m_combo_joystick_mode,
               sim::devices::SimBaseDevice::DefaultParamPage(1)[2] - 1);
