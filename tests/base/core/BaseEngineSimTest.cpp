@@ -98,8 +98,16 @@ TEST_F(SimEngineTest, ConnectDownloadsTheSetThenPollsBothStatusPagesInTurn) {
     EXPECT_EQ(set.m_self_ip_addr, 0xC0A8010Au);
     EXPECT_EQ(view.commandCtrlsEnabled, true);
 
-    ASSERT_TRUE(
-        owner.PumpUntil([&] { return sim.Log().PageCount(0x22) >= 3 && view.ControlText(1301) == "-100"; }));
+    // The pages asked for, a run of repeats counted once: a request goes out every 20 ms, and it
+    // asks for the same page again until the window has handled the echo.
+    const auto pageRuns = [&] {
+        std::vector<uint8_t> pages;
+        for (const std::vector<uint8_t>& request : sim.Log().Requests()) {
+            if (pages.empty() || pages.back() != request[5]) pages.push_back(request[5]);
+        }
+        return pages;
+    };
+    ASSERT_TRUE(owner.PumpUntil([&] { return pageRuns().size() >= 8 && view.ControlText(1301) == "-100"; }));
     EXPECT_EQ(view.ControlText(1165), "12.345");
     EXPECT_EQ(view.ControlText(1163), "[1.3][2.0]");
     EXPECT_EQ(view.ControlText(1164), "[3][2]");
@@ -108,11 +116,7 @@ TEST_F(SimEngineTest, ConnectDownloadsTheSetThenPollsBothStatusPagesInTurn) {
     EXPECT_EQ(view.ControlText(1289).substr(0, 5), "PWR:X");
 
     // On the wire: the download pages in order, then 0x21 and 0x22 in turn, one per echo.
-    std::vector<uint8_t> pages;
-    for (const std::vector<uint8_t>& request : sim.Log().Requests()) {
-        if (pages.empty() || pages.back() != request[5]) pages.push_back(request[5]);
-    }
-    ASSERT_GE(pages.size(), 8u);
+    const std::vector<uint8_t> pages = pageRuns();
     EXPECT_EQ(std::vector<uint8_t>(pages.begin(), pages.begin() + 4),
               (std::vector<uint8_t>{0x11, 0x12, 0x13, 0x14}));
     for (size_t i = 4; i < pages.size(); ++i) EXPECT_EQ(pages[i], i % 2 == 0 ? 0x21 : 0x22) << "run " << i;
