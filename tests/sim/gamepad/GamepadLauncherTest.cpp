@@ -98,13 +98,16 @@ TEST(GamepadLauncherTest, PassesTerminationOnToTheProgram) {
     // The program answers SIGTERM with status 7 once it is ready; a launcher that died of the
     // signal itself would end with 128 + SIGTERM instead.
     TempDir dir;
-    const std::string ready = (dir / "ready").string();
-    const pid_t launcher =
-        StartWithoutUmockdev({KIVREL_SIM, "gamepad", "--", "/bin/sh", "-c",
-                              "trap 'kill $p; exit 7' TERM; sleep 30 & p=$!; touch '" + ready + "'; wait"});
+    const std::string readyFile = (dir / "ready").string();
+    const pid_t launcher = StartWithoutUmockdev(
+        {KIVREL_SIM, "gamepad", "--", "/bin/sh", "-c",
+         "trap 'kill $p; exit 7' TERM; sleep 30 & p=$!; touch '" + readyFile + "'; wait"});
     ASSERT_GT(launcher, 0);
-    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(ready); }));
+    // Starting under the preload library can take seconds on a busy machine: the limit is WaitFor's.
+    const bool ready =
+        WaitUntil([&] { return std::filesystem::exists(readyFile); }, std::chrono::seconds(30));
     kill(launcher, SIGTERM);
+    EXPECT_TRUE(ready) << "the program never became ready";
     EXPECT_EQ(WaitFor(launcher), 7);
 }
 
