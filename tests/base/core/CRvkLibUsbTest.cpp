@@ -172,8 +172,7 @@ TEST_F(CRvkLibUsbTest, CloseWaitsForAnOutputTransferInProgress) {
     const uint8_t report[4] = {1, 2, 3, 4};
     auto writing = std::async(std::launch::async, [&] { return usb.WriteOutputReport(report, 4); });
     // Let the transfer begin, then close under it.
-    ASSERT_TRUE(WaitUntil([&] { return backend.OpenHandles() == 1; }));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(WaitUntil([&] { return backend.OutTransfers() == 1; }));
     EXPECT_TRUE(usb.CloseDevice());
 
     EXPECT_TRUE(writing.get());
