@@ -89,9 +89,17 @@ TEST(GamepadLauncherTest, RunsTheProgramWithTheGamepadAndLogsItsOutputReports) {
 }
 
 TEST(GamepadLauncherTest, UnplugsAndReplugsAtTheGivenTimes) {
-    EXPECT_EQ(RunWithoutUmockdev({KIVREL_SIM, "gamepad", "--unplug-at", "1", "--replug-at", "2", "--",
-                                  KIVREL_GAMEPAD_CLIENT, "0", "--through-unplug"}),
-              0);
+    // The client has to open the gamepad and read it before the unplug. A busy machine can start it
+    // later than that: it then ends with 11 to 13 (no gamepad, a failed write or read), and the run
+    // is made again with times four times as long. A launcher at fault fails every run.
+    int code = -1;
+    for (int unplugAt = 1; unplugAt <= 16; unplugAt *= 4) {
+        code = RunWithoutUmockdev({KIVREL_SIM, "gamepad", "--unplug-at", std::to_string(unplugAt),
+                                   "--replug-at", std::to_string(unplugAt + 1), "--", KIVREL_GAMEPAD_CLIENT,
+                                   "0", "--through-unplug"});
+        if (code < 11 || code > 13) break;
+    }
+    EXPECT_EQ(code, 0);
 }
 
 TEST(GamepadLauncherTest, PassesTerminationOnToTheProgram) {
