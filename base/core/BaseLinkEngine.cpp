@@ -334,16 +334,17 @@ void BaseLinkEngine::OnBnClickedOpenParamFile() {
     if (path) OpenParamFile(*path);
 }
 
-void BaseLinkEngine::OpenParamFile(const std::filesystem::path& path) {
+bool BaseLinkEngine::OpenParamFile(const std::filesystem::path& path) {
     m_strParamFileName = path.filename().string();
     BaseParamSet set = m_paramSet;
     if (!ReadParamFile(path, set)) {
         m_view.ShowStatusText(platform::window::kColorRed, base_text::kParamFileOpenFailed);
-        return;
+        return false;
     }
     StoreParamSet(set);
     m_view.ShowParamSet(m_paramSet, m_nVoltCalib);
     m_view.ShowStatusText(platform::window::kColorBlack, base_text::kParamFileOpened);
+    return true;
 }
 
 void BaseLinkEngine::OnBnClickedSaveParamFile() {

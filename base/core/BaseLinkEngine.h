@@ -50,8 +50,8 @@ public:
     bool Start();
 
     /// Window thread: loads a parameter file as the open button does with a chosen one (a file
-    /// named on the command line, e.g. by a double-click on it).
-    void OpenParamFile(const std::filesystem::path& path);
+    /// named on the command line, e.g. by a double-click on it). False when it could not be read.
+    bool OpenParamFile(const std::filesystem::path& path);
 
     void OnButtonClicked(int id) override;
     void OnParamControlChanged(int id) override;

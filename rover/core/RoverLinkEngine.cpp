@@ -257,17 +257,18 @@ void RoverLinkEngine::OnBnClickedOpenParamFile() {
     if (path) OpenParamFile(*path);
 }
 
-void RoverLinkEngine::OpenParamFile(const std::filesystem::path& path) {
+bool RoverLinkEngine::OpenParamFile(const std::filesystem::path& path) {
     m_strParamFileName = path.filename().string();
     RoverParams params;
     if (!ReadParamFile(path, params)) {
         m_view.ShowStatusText(platform::window::kColorRed, rover_text::kParamFileOpenFailed);
-        return;
+        return false;
     }
     // Nothing is sent: the loaded values reach the rover with the next upload.
     StoreParams(params);
     m_view.ShowParamSet(params);
     m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kParamFileOpened);
+    return true;
 }
 
 void RoverLinkEngine::OnBnClickedSaveParamFile() {
