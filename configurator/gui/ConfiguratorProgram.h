@@ -8,9 +8,11 @@
 #include "configurator/gui/ChineseQtTranslations.h"
 #include "configurator/gui/CloseOnQuitSignal.h"
 #include "configurator/gui/ConfiguratorWindow.h"
+#include "configurator/gui/FileDialogStart.h"
 #include "configurator/gui/ProgramCommandLine.h"
 #include "configurator/gui/RunningCopy.h"
 #include "platform/os/ThreadPriority.h"
+#include "platform/qt/FileNameDialog.h"
 #include "platform/qt/SingleInstance.h"
 
 namespace kivrel::configurator::gui {
@@ -44,6 +46,7 @@ int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, A
     InstallChineseQtTranslations(app);
 
     const std::filesystem::path iniPath = SettingsFileInCurrentFolder();
+    platform::qt::SetFileDialogFolder(FileDialogStartFolder(iniPath.parent_path()));
     QApplication::setWindowIcon(ApplicationIcon(icon));
     ConfiguratorWindow<Dialog, Engine> program(iniPath, std::forward<EngineArgs>(engineArgs)...);
     if (!paramPath.empty()) program.Logic().OpenParamFile(paramPath);
