@@ -48,6 +48,9 @@ int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, A
     const std::filesystem::path iniPath = SettingsFileInCurrentFolder();
     platform::qt::SetFileDialogFolder(FileDialogStartFolder(iniPath.parent_path()));
     QApplication::setWindowIcon(ApplicationIcon(icon));
+    // Ties the window to its desktop entry (its icon and launcher) where the window system asks
+    // for it by name, as Wayland does.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.kivrel.") + programName);
     ConfiguratorWindow<Dialog, Engine> program(iniPath, std::forward<EngineArgs>(engineArgs)...);
     if (!paramPath.empty()) program.Logic().OpenParamFile(paramPath);
     instance.SetStartHandler([&program](const std::filesystem::path& file) {
