@@ -16,7 +16,8 @@ using namespace kivrel::tests::support;
 namespace {
 
 // Opens a dialog of request, notes the folder it starts in and chooses choice (cancels for none).
-std::string StartFolderOfDialog(const window::FileRequest& request, const std::filesystem::path& choice = {}) {
+std::string StartFolderOfDialog(const window::FileRequest& request,
+                                const std::filesystem::path& choice = {}) {
     std::string folder;
     configurator::gui::WhenModalOpens([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
