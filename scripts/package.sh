@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Builds the Debian packages kivrel and kivrel-sim with dpkg-buildpackage (debian/) and leaves them,
-# with their .changes and .buildinfo files, in build/packages/.
-# Usage: scripts/package.sh
-# The build runs in a copy of the source tree under build/, because dpkg-buildpackage writes its
+# with their .changes and .buildinfo files, in OUTPUT_FOLDER (build/packages/ when not given).
+# Usage: scripts/package.sh [OUTPUT_FOLDER]
+# The build runs in a copy of the source tree in OUTPUT_FOLDER, because dpkg-buildpackage writes its
 # results beside the source folder and its build files into debian/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 version=$(dpkg-parsechangelog -S Version)
-out=$PWD/build/packages
+out=$(realpath -m "${1:-build/packages}")
 tree=$out/kivrel-$version
-rm -rf "$out"
+rm -rf "$tree"
+rm -f "$out"/kivrel*_"$version"_*.deb "$out"/kivrel_"$version"_*.changes "$out"/kivrel_"$version"_*.buildinfo
 mkdir -p "$tree"
-tar --exclude='./build*' --exclude=./.git --exclude=./.cache -cf - . | tar -xf - -C "$tree"
+tar --exclude='./build*' --exclude=./.git --exclude=./.cache --exclude="./$(realpath -m --relative-to=. "$out")" \
+  -cf - . | tar -xf - -C "$tree"
 # ccache, where installed, is used as Debian builds use it: through its compiler links.
 if [ -d /usr/lib/ccache ]; then
   export PATH=/usr/lib/ccache:$PATH CCACHE_BASEDIR=$tree
