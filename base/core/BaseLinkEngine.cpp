@@ -31,6 +31,7 @@ BaseLinkEngine::BaseLinkEngine(IBaseView& view, platform::window::IOwnerWindow& 
                                platform::usb::UsbBackend& usb)
     : m_view(view),
       m_strIniPath(std::move(iniPath)),
+      m_accessNotice(owner),
       m_gamepad(view, owner, poster, usb),
       m_upgrade(view, *this),
       m_link(
@@ -227,8 +228,10 @@ void BaseLinkEngine::OnBnClickedConnect() {
     if (!m_link.Open(number)) {
         m_nPage = pageBefore;
         m_view.ShowStatusText(platform::window::kColorRed, base_text::kPortOpenFailed);
-        m_view.ShowStatusToolTip(configurator::core::ExplainPortOpenFailure(
-            number, m_link.LastOpenError(), m_settings.m_strMainVid, m_settings.m_strMainPid));
+        const configurator::core::PortOpenDiagnosis diagnosis = configurator::core::ExplainPortOpenFailure(
+            number, m_link.LastOpenError(), m_settings.m_strMainVid, m_settings.m_strMainPid);
+        m_view.ShowStatusToolTip(diagnosis.m_strText);
+        m_accessNotice.OnOpenFailed(diagnosis);
         return;
     }
     m_bParamsDownloaded = false;

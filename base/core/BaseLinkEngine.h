@@ -18,6 +18,7 @@
 #include "base/core/BaseView.h"
 #include "base/core/BaseWindowEvents.h"
 #include "base/core/GamepadViewer.h"
+#include "configurator/core/PortAccessNotice.h"
 #include "link/DeviceLink.h"
 #include "platform/usb/UsbBackend.h"
 #include "platform/window/MessagePoster.h"
@@ -135,6 +136,7 @@ private:
     // Sender thread only; never cleared, so payload bytes a page does not write keep the last
     // upload's bytes, as the controller has always received them.
     BaseRequestFrame m_request{};
+    configurator::core::PortAccessNotice m_accessNotice;
     GamepadViewer m_gamepad;
     BaseFirmwareUpgrade m_upgrade;  // buttons 1031, 1032 and WM_IAP_STATUS
     link::DeviceLink m_link;        // last: stops first, before what its ticks use goes away

@@ -31,6 +31,7 @@ RoverLinkEngine::RoverLinkEngine(IRoverView& view, platform::window::IOwnerWindo
     : m_view(view),
       m_strIniPath(std::move(iniPath)),
       m_portSelection(view),
+      m_accessNotice(owner),
       m_upgrade(view, *this),
       m_link(
           {kRoverReplySync1, kRoverReplySync2, kRoverFrameLength}, kSendPeriod,
@@ -211,8 +212,10 @@ void RoverLinkEngine::OnBnClickedConnect() {
         } else {
             m_nPage = pageBefore;
             m_view.ShowStatusText(platform::window::kColorRed, rover_text::kPortOpenFailed);
-            m_view.ShowStatusToolTip(
-                configurator::core::ExplainPortOpenFailure(m_com_number, m_link.LastOpenError()));
+            const configurator::core::PortOpenDiagnosis diagnosis =
+                configurator::core::ExplainPortOpenFailure(m_com_number, m_link.LastOpenError());
+            m_view.ShowStatusToolTip(diagnosis.m_strText);
+            m_accessNotice.OnOpenFailed(diagnosis);
         }
         return;
     }

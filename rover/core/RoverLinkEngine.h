@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "configurator/core/PortAccessNotice.h"
 #include "link/DeviceLink.h"
 #include "platform/window/MessagePoster.h"
 #include "platform/window/OwnerWindow.h"
@@ -108,6 +109,7 @@ private:
 
     uint8_t m_nErrCode = 0;
     RoverPortSelection m_portSelection;
+    configurator::core::PortAccessNotice m_accessNotice;
     int32_t m_com_number = 0;
     std::string m_strParamFileName;
     bool m_bStopped = false;
