@@ -19,7 +19,7 @@ TEST(DeviceRulesTest, CoverTheControllersConvertersOnly) {
         const char* pid;
         bool covered;
     } cases[] = {
-        {"0403", "6015", true}, {"10C4", "EA60", true},  {"0x10c4", "ea60", true},
+        {"0403", "6015", true},  {"10C4", "EA60", true},  {"0x10c4", "ea60", true},
         {"0403", "6001", false}, {"1a86", "7523", false}, {"", "", false},
     };
     for (const auto& c : cases) {
@@ -42,7 +42,7 @@ TEST(SerialPortServicesTest, NamedByTheProcessesThatRun) {
     const struct {
         const char* entry;
         const char* comm;
-    } processes[] = {{"1", "systemd"}, {"612", "ModemManager"}, {"700", "brltty"},
+    } processes[] = {{"1", "systemd"},  {"612", "ModemManager"},  {"700", "brltty"},
                      {"701", "brltty"}, {"self", "ModemManager"}, {"900", "ModemManagerX"}};
     for (const auto& process : processes) {
         std::filesystem::create_directory(proc / process.entry);
