@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/window/QueuedMessagePoster.h"
+#include "configurator/core/HeadlessMessageLoop.h"
 #include "rover/core/RoverLinkEngine.h"
 #include "tests/rover/core/RecordingRoverView.h"
 #include "tests/support/TempDir.h"
@@ -17,12 +17,12 @@ namespace kivrel::rover::core {
 
 // One engine in a fresh working folder (its Setting.ini lives there) with a port map of its own,
 // so no real serial port of the machine is ever listed or opened.
-class RoverEngineFixture : public ::testing::Test {
+class RoverEngineHarness {
 protected:
     std::filesystem::path IniPath() const { return dir / "Setting.ini"; }
 
     RoverLinkEngine& StartEngine() {
-        engine.emplace(view, owner, poster, IniPath());
+        engine.emplace(view, owner, loop, IniPath());
         owner.Attach(&*engine);
         engine->Start();
         return *engine;
@@ -32,10 +32,12 @@ protected:
 
     tests::support::TempDir dir;
     tests::support::TestPortMap ports;
-    platform::window::QueuedMessagePoster poster;
+    configurator::core::HeadlessMessageLoop loop;
     RecordingRoverView view;
-    tests::support::TestOwnerWindow owner{poster};
+    tests::support::TestOwnerWindow owner{loop};
     std::optional<RoverLinkEngine> engine;  // last: stops before what it uses goes away
 };
+
+class RoverEngineFixture : public ::testing::Test, public RoverEngineHarness {};
 
 }  // namespace kivrel::rover::core
