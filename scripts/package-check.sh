@@ -14,6 +14,9 @@ packages=$build/packages
 fail() { echo "package-check: $*" >&2; exit 1; }
 step() { echo "-- $*"; }
 
+[ -f "$build/packaging/programs.txt" ] ||
+  fail "$build/packaging/programs.txt is missing: configure the build first (scripts/build.sh release)"
+
 step "building the packages"
 started=$SECONDS
 scripts/package.sh "$packages" >/dev/null
