@@ -88,7 +88,7 @@ expected=(
   /usr/share/mime/packages/kivrel.xml
   /lib/udev/rules.d/60-kivrel.rules
   /usr/share/doc/kivrel/copyright /usr/share/doc/kivrel/changelog.gz
-  /usr/share/doc/kivrel/device-access.md
+  /usr/share/doc/kivrel/device-access.md /usr/share/doc/kivrel/firmware-files.md
 )
 for app in io.kivrel.KivrelBaseMainPC io.kivrel.KivrelRoverPC; do
   expected+=(/usr/share/icons/hicolor/scalable/apps/$app.svg)
@@ -134,15 +134,18 @@ purge_installed() {
 }
 cleanup() {
   purge_installed
-  if $made_user; then userdel --remove "$user" 2>/dev/null || true; fi
+  if $made_user; then userdel "$user" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 if ! id "$user" >/dev/null 2>&1; then
-  useradd --create-home --shell /bin/bash "$user"
+  useradd --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
   made_user=true
 fi
-as_user() { runuser -u "$user" -- env -i HOME="$(getent passwd "$user" | cut -d: -f6)" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"; }
+# A fresh home folder for each check, whatever an earlier one left in the user's.
+mkdir "$work/home"
+chown "$user:" "$work/home"
+as_user() { runuser -u "$user" -- env -i HOME="$work/home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"; }
 
 step "lintian (pedantic), as $user"
 # Copied where the user may read them, with the session check.
