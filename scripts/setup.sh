@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libusb-1.0-0-dev
   umockdev libumockdev-dev libglib2.0-dev
-  xvfb xauth xdotool imagemagick fonts-wqy-microhei qt6-translations-l10n
+  xvfb xauth xdotool imagemagick fonts-wqy-microhei qt6-translations-l10n libxcb-damage0-dev
   stm32flash
   dpkg-dev debhelper lintian desktop-file-utils appstream libxml2-utils groff-base man-db librsvg2-bin
   weston qt6-wayland libglib2.0-bin

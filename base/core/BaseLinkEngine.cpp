@@ -234,10 +234,12 @@ void BaseLinkEngine::OnBnClickedConnect() {
         m_view.ShowStatusText(platform::window::kColorBlack, "");
         return;
     }
+    const bool byIds = m_nConnectPort == 0;
     std::vector<platform::ports::SerialInfo> ports;
-    platform::ports::EnumSerialPorts(ports);
+    if (byIds) platform::ports::EnumSerialPorts(ports);
     const int number =
-        platform::ports::FindPortNumber(ports, m_settings.m_strMainVid, m_settings.m_strMainPid);
+        byIds ? platform::ports::FindPortNumber(ports, m_settings.m_strMainVid, m_settings.m_strMainPid)
+              : m_nConnectPort;
     // The page turns to 0x11 before the port opens: a tick right after the open must not send an
     // upload page that was left pending while disconnected. Nothing is sent while the port is
     // closed, so a failed open just takes the old page back.
@@ -246,7 +248,8 @@ void BaseLinkEngine::OnBnClickedConnect() {
         m_nPage = pageBefore;
         m_view.ShowStatusText(platform::window::kColorRed, base_text::kPortOpenFailed);
         const configurator::core::PortOpenDiagnosis diagnosis = configurator::core::ExplainPortOpenFailure(
-            number, m_link.LastOpenError(), m_settings.m_strMainVid, m_settings.m_strMainPid);
+            number, m_link.LastOpenError(), byIds ? m_settings.m_strMainVid : "",
+            byIds ? m_settings.m_strMainPid : "");
         m_view.ShowStatusToolTip(diagnosis.m_strText);
         m_accessNotice.OnOpenFailed(diagnosis);
         return;
