@@ -19,7 +19,9 @@ step() { echo "-- $*"; }
 
 step "building the packages"
 started=$SECONDS
-scripts/package.sh "$packages" >/dev/null
+# Without the debug symbol packages, which the check neither installs nor needs: that saves CI the
+# time of packing them.
+DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }noddebs" scripts/package.sh "$packages" >/dev/null
 version=$(dpkg-parsechangelog -S Version)
 arch=$(dpkg --print-architecture)
 kivrel_deb=$packages/kivrel_${version}_$arch.deb
@@ -38,6 +40,22 @@ for page in "$unpacked"/usr/share/man/man1/*.1.gz; do
   warnings=$(zcat "$page" | preconv | groff -man -Tutf8 -ww -z 2>&1)
   [ -z "$warnings" ] || fail "$page: $warnings"
 done
+# Every long option that a program's --help, or one of its commands', names is in its manual page:
+# the pages follow the command lines.
+help_of() { QT_QPA_PLATFORM=offscreen "$unpacked/usr/bin/$1" "${@:2}" --help; }
+while read -r program _; do
+  page_text=$(zcat "$unpacked/usr/share/man/man1/$program.1.gz" | preconv |
+              groff -man -Tascii -rLL=2000n -rHY=0 -P-cbou 2>/dev/null)
+  # The commands a help lists under "Commands:" or in its usage lines.
+  commands=$(help_of "$program" | sed -n -e '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' \
+                                         -e 's/^ *\(Usage\|or\): *[^ ][^ ]* \([a-z][a-z-]*\) .*/\2/p')
+  for command in "" $commands; do
+    for option in $(help_of "$program" $command | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+      grep -qE -- "$option([^a-z-]|\$)" <<<"$page_text" ||
+        fail "$program.1 does not name $option of $program $command"
+    done
+  done
+done <"$build/packaging/programs.txt"
 # The entries start the launcher where the package puts it.
 for app in KivrelBaseMainPC KivrelRoverPC; do
   exec_line=$(grep '^Exec=' "$unpacked/usr/share/applications/io.kivrel.$app.desktop")
