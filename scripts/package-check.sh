@@ -50,7 +50,7 @@ while read -r program _; do
   commands=$(help_of "$program" | sed -n -e '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' \
                                          -e 's/^ *\(Usage\|or\): *[^ ][^ ]* \([a-z][a-z-]*\) .*/\2/p')
   for command in "" $commands; do
-    for option in $(help_of "$program" $command | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    for option in $(help_of "$program" ${command:+"$command"} | grep -o -- '--[a-z][a-z-]*' | sort -u); do
       grep -qE -- "$option([^a-z-]|\$)" <<<"$page_text" ||
         fail "$program.1 does not name $option of $program $command"
     done
@@ -109,8 +109,8 @@ expected=(
   /usr/share/doc/kivrel/device-access.md /usr/share/doc/kivrel/firmware-files.md
 )
 for app in io.kivrel.KivrelBaseMainPC io.kivrel.KivrelRoverPC; do
-  expected+=(/usr/share/icons/hicolor/scalable/apps/$app.svg)
-  for size in 16 24 32 48 64 128; do expected+=(/usr/share/icons/hicolor/${size}x$size/apps/$app.png); done
+  expected+=("/usr/share/icons/hicolor/scalable/apps/$app.svg")
+  for size in 16 24 32 48 64 128; do expected+=("/usr/share/icons/hicolor/${size}x$size/apps/$app.png"); done
 done
 for path in "${expected[@]}"; do
   grep -qxF "$path" <<<"$kivrel_files" || fail "$path is not in kivrel"
