@@ -21,7 +21,7 @@ constexpr std::chrono::milliseconds kEnterUpgradeWait{100};
 
 struct EndReport {
     int32_t code;
-    const char* suffix;
+    platform::locale::UiText suffix;
     platform::window::ColorRef color;
 };
 
@@ -41,7 +41,7 @@ void BaseFirmwareUpgrade::Init(platform::window::IMessagePoster* poster) { m_iap
 
 void BaseFirmwareUpgrade::OnBnClickedOpenFirmware() {
     const std::optional<std::filesystem::path> path =
-        m_view.AskFilePath({platform::window::FileDialogMode::Open, base_text::kFirmwareFileFilter,
+        m_view.AskFilePath({platform::window::FileDialogMode::Open, Tr(base_text::kFirmwareFileFilter),
                             base_text::kFirmwareFileDefaultExt, ""});
     if (!path) return;
     m_strFirmwarePath = path->string();
@@ -52,14 +52,14 @@ void BaseFirmwareUpgrade::OnBnClickedOpenFirmware() {
     if (extension == "bgsf") {
         m_strUpgradeVid = settings.m_strMainVid;
         m_strUpgradePid = settings.m_strMainPid;
-        m_strUpgradeTarget = base_text::kUpgradeTargetMaster;
+        m_strUpgradeTarget = Tr(base_text::kUpgradeTargetMaster);
     } else if (extension == "bmcf") {
         m_strUpgradeVid = settings.m_strSlavVid;
         m_strUpgradePid = settings.m_strSlavPid;
-        m_strUpgradeTarget = base_text::kUpgradeTargetSlave;
+        m_strUpgradeTarget = Tr(base_text::kUpgradeTargetSlave);
     }
     m_view.ShowStatusText(platform::window::kColorBlack,
-                          m_strUpgradeTarget + base_text::kFirmwareOpenedSuffix);
+                          m_strUpgradeTarget + Tr(base_text::kFirmwareOpenedSuffix));
     m_nUpgradePort = FindUpgradePort();
     m_view.EnableControl(base_id::kStartUpgrade, true);
 }
@@ -71,7 +71,7 @@ int32_t BaseFirmwareUpgrade::FindUpgradePort() const {
 }
 
 void BaseFirmwareUpgrade::OnBnClickedStartUpgrade() {
-    if (m_view.ControlText(base_id::kStartUpgrade) != base_text::kStartUpgrade) {
+    if (m_view.ControlText(base_id::kStartUpgrade) != Tr(base_text::kStartUpgrade)) {
         StopUpgrade();
     } else {
         StartUpgrade();
@@ -82,18 +82,18 @@ void BaseFirmwareUpgrade::StopUpgrade() {
     // No end report follows a stop, so the button turns back here; the status line keeps its text.
     m_iapLib.Stop();
     m_bStopped = true;
-    m_view.SetControlText(base_id::kStartUpgrade, base_text::kStartUpgrade);
+    m_view.SetControlText(base_id::kStartUpgrade, Tr(base_text::kStartUpgrade));
 }
 
 void BaseFirmwareUpgrade::StartUpgrade() {
     m_strRunningTarget = m_strUpgradeTarget;
-    if (m_strRunningTarget == base_text::kUpgradeTargetMaster) {
+    if (m_strRunningTarget == Tr(base_text::kUpgradeTargetMaster)) {
         // The master's serial converter is the link's port: the library needs it to itself. The
         // slave has a port of its own, and its upgrade leaves the link alone.
         BackUpParams();
         m_link.DisconnectLink();
         m_view.ShowStatusText(platform::window::kColorBlack,
-                              m_strRunningTarget + base_text::kEnteringUpgradeSuffix);
+                              m_strRunningTarget + Tr(base_text::kEnteringUpgradeSuffix));
     }
     std::this_thread::sleep_for(kEnterUpgradeWait);
     if (m_view.ProgressPercent() != 0) m_view.SetProgressPercent(0);
@@ -103,11 +103,11 @@ void BaseFirmwareUpgrade::StartUpgrade() {
     m_bStopped = false;
     // The MCU chosen by the file's extension when it was opened; the library refuses a file whose
     // header names the other.
-    const upgrade::FirmwareTarget target = m_strUpgradeTarget == base_text::kUpgradeTargetMaster
+    const upgrade::FirmwareTarget target = m_strUpgradeTarget == Tr(base_text::kUpgradeTargetMaster)
                                                ? upgrade::FirmwareTarget::Master
                                                : upgrade::FirmwareTarget::Slave;
     m_iapLib.Start(m_nUpgradePort, target, m_strFirmwarePath);
-    m_view.SetControlText(base_id::kStartUpgrade, base_text::kStopUpgrade);
+    m_view.SetControlText(base_id::kStartUpgrade, Tr(base_text::kStopUpgrade));
     m_view.SetControlText(base_id::kFirmwareVersion, "");
 }
 
@@ -124,15 +124,15 @@ void BaseFirmwareUpgrade::OnIapStatus(const std::vector<uint8_t>& record) {
     if (!status || m_bStopped) return;
     if (status->code == upgrade::iap::kStatusUpgrading) {
         m_view.ShowStatusText(platform::window::kColorBlack,
-                              m_strRunningTarget + base_text::kUpgradingSuffix);
+                              m_strRunningTarget + Tr(base_text::kUpgradingSuffix));
         // Repainted only on a change: the library reports the same percentage many times.
         if (status->percent != m_view.ProgressPercent()) m_view.SetProgressPercent(status->percent);
         return;
     }
     for (const EndReport& report : kEndReports) {
         if (report.code != status->code) continue;
-        m_view.ShowStatusText(report.color, m_strRunningTarget + report.suffix);
-        m_view.SetControlText(base_id::kStartUpgrade, base_text::kStartUpgrade);
+        m_view.ShowStatusText(report.color, m_strRunningTarget + Tr(report.suffix));
+        m_view.SetControlText(base_id::kStartUpgrade, Tr(base_text::kStartUpgrade));
         return;
     }
 }

@@ -5,22 +5,25 @@
 #include <filesystem>
 #include <utility>
 
+#include "configurator/core/WindowLanguage.h"
 #include "configurator/gui/ApplicationIcon.h"
-#include "configurator/gui/ChineseQtTranslations.h"
 #include "configurator/gui/CloseOnQuitSignal.h"
 #include "configurator/gui/ConfiguratorWindow.h"
 #include "configurator/gui/ProgramCommandLine.h"
+#include "configurator/gui/QtTranslations.h"
+#include "platform/locale/CatalogueFiles.h"
+#include "platform/locale/UiText.h"
 #include "platform/os/ThreadPriority.h"
 #include "platform/qt/SingleInstance.h"
 
 namespace kivrel::configurator::gui {
 
-/// The start of both programs: the command line first (--help and --version touch nothing), high
-/// priority, one copy per user (a second start brings the first window forward, says so on stderr
-/// and ends), Qt's Chinese texts, the settings file fixed in the folder that is current at start,
-/// then the window with its program logic, and a parameter file given at start, until the window
-/// closes. programName: the window caption; fileKind: "*.kvlm" or "*.kvlr"; engineArgs: what the
-/// engine takes besides the window and the settings file.
+/// The start of both programs: the command line first (--help and --version touch nothing), the
+/// windows' language (the desktop's; Qt's own dialogs follow it), high priority, one copy per user (a
+/// second start brings the first window forward, says so on stderr and ends), the settings file
+/// fixed in the folder that is current at start, then the window with its program logic, and a
+/// parameter file given at start, until the window closes. programName: the window caption; fileKind:
+/// "*.kvlm" or "*.kvlr"; engineArgs: what the engine takes besides the window and the settings file.
 template <typename Dialog, typename Engine, typename... EngineArgs>
 int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, ApplicationIconKind icon,
                            const QString& programName, const QString& fileKind, EngineArgs&&... engineArgs) {
@@ -30,6 +33,10 @@ int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, A
     const std::filesystem::path& paramFile = std::get<ProgramStart>(start).m_paramFile;
     const std::filesystem::path paramPath =
         paramFile.empty() ? std::filesystem::path() : std::filesystem::absolute(paramFile);
+    const core::WindowLanguage language =
+        core::ChooseWindowLanguage("", platform::locale::ReadLanguageEnvironment(),
+                                   platform::locale::ProgramCatalogueFolder(), programName.toStdString());
+    platform::locale::UseCatalogue(language.m_catalogue.get());
     platform::os::RaiseProcessPriority();
     // Qt would act on switches of its own in the command line (-stylesheet, -platform, ...), also
     // after "--"; these programs take none, so it is given the program's name alone.
@@ -41,7 +48,7 @@ int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, A
         std::fprintf(stderr, "%s already runs; its window was brought forward.\n", qPrintable(programName));
         return 0;
     }
-    InstallChineseQtTranslations(app);
+    InstallQtTranslations(app, language.m_strName);
 
     const std::filesystem::path iniPath = SettingsFileInCurrentFolder();
     QApplication::setWindowIcon(ApplicationIcon(icon));

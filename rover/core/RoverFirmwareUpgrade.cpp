@@ -19,7 +19,7 @@ constexpr std::chrono::milliseconds kEnterUpgradeWait{100};
 
 struct EndReport {
     int32_t code;
-    const char* text;
+    platform::locale::UiText text;
     platform::window::ColorRef color;
 };
 
@@ -40,16 +40,16 @@ void RoverFirmwareUpgrade::Init(platform::window::IMessagePoster* poster) { m_ia
 
 void RoverFirmwareUpgrade::OnBnClickedOpenFirmware() {
     const std::optional<std::filesystem::path> path =
-        m_view.AskFilePath({platform::window::FileDialogMode::Open, rover_text::kFirmwareFileFilter,
+        m_view.AskFilePath({platform::window::FileDialogMode::Open, Tr(rover_text::kFirmwareFileFilter),
                             rover_text::kFirmwareFileDefaultExt, ""});
     if (!path) return;
     m_strFirmwarePath = path->string();
-    m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kFirmwareOpened);
+    m_view.ShowStatusText(platform::window::kColorBlack, Tr(rover_text::kFirmwareOpened));
     m_view.EnableControl(rover_id::kStartUpgrade, true);
 }
 
 void RoverFirmwareUpgrade::OnBnClickedStartUpgrade() {
-    if (m_view.ControlText(rover_id::kStartUpgrade) == rover_text::kStartUpgrade) {
+    if (m_view.ControlText(rover_id::kStartUpgrade) == Tr(rover_text::kStartUpgrade)) {
         StartUpgrade();
         return;
     }
@@ -57,20 +57,20 @@ void RoverFirmwareUpgrade::OnBnClickedStartUpgrade() {
     m_iapLib.Stop();
     m_bStopped = true;
     m_view.ShowStatusText(platform::window::kColorBlack, "");
-    m_view.SetControlText(rover_id::kStartUpgrade, rover_text::kStartUpgrade);
+    m_view.SetControlText(rover_id::kStartUpgrade, Tr(rover_text::kStartUpgrade));
 }
 
 void RoverFirmwareUpgrade::StartUpgrade() {
     BackUpParams();
     m_link.CloseLinkForUpgrade();
-    m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kEnteringUpgrade);
+    m_view.ShowStatusText(platform::window::kColorBlack, Tr(rover_text::kEnteringUpgrade));
     std::this_thread::sleep_for(kEnterUpgradeWait);
     if (m_view.ProgressPercent() != 0) m_view.SetProgressPercent(0);
     m_bStopped = false;
     // Both MCUs of the remote controller have the rover's chip: only the target keeps their
     // firmware out of the rover.
     m_iapLib.Start(m_link.ComNumber(), upgrade::FirmwareTarget::Rover, m_strFirmwarePath);
-    m_view.SetControlText(rover_id::kStartUpgrade, rover_text::kStopUpgrade);
+    m_view.SetControlText(rover_id::kStartUpgrade, Tr(rover_text::kStopUpgrade));
     m_view.SetControlText(rover_id::kFirmwareVersion, "");
 }
 
@@ -86,15 +86,15 @@ void RoverFirmwareUpgrade::OnIapStatus(const std::vector<uint8_t>& record) {
     const std::optional<upgrade::iap::Status> status = upgrade::iap::ReadStatusRecord(record);
     if (!status || m_bStopped) return;
     if (status->code == upgrade::iap::kStatusUpgrading) {
-        m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kUpgrading);
+        m_view.ShowStatusText(platform::window::kColorBlack, Tr(rover_text::kUpgrading));
         // Repainted only on a change: the library reports the same percentage many times.
         if (status->percent != m_view.ProgressPercent()) m_view.SetProgressPercent(status->percent);
         return;
     }
     for (const EndReport& report : kEndReports) {
         if (report.code != status->code) continue;
-        m_view.ShowStatusText(report.color, report.text);
-        m_view.SetControlText(rover_id::kStartUpgrade, rover_text::kStartUpgrade);
+        m_view.ShowStatusText(report.color, Tr(report.text));
+        m_view.SetControlText(rover_id::kStartUpgrade, Tr(rover_text::kStartUpgrade));
         return;
     }
 }

@@ -18,6 +18,7 @@
 #include "configurator/core/PortOpenDiagnosis.h"
 #include "link/CRvkSerialPort.h"
 #include "platform/ports/SerialPortDiscovery.h"
+#include "tests/support/EnglishTexts.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TestPortMap.h"
 
@@ -185,6 +186,14 @@ TEST(PortOpenDiagnosisTest, PortsThatAreNotThere) {
               configurator::core::PortOpenCause::NoSuchPort);
     EXPECT_EQ(configurator::core::DiagnosePortOpenFailure({0, "", "", "", 0}).m_strText,
               "未选择串口; 用 kivrel-ports 可列出现有的串口");
+
+    const tests::support::EnglishTexts english;
+    EXPECT_EQ(
+        configurator::core::DiagnosePortOpenFailure({-1, "", "403", "6015", 0}).m_strText,
+        "no serial port with the USB ids 0403:6015 (MAIN_VID/MAIN_PID in Setting.ini); kivrel-ports lists "
+        "the serial ports there are");
+    EXPECT_EQ(configurator::core::DiagnosePortOpenFailure({7, "", "", "", 0}).m_strText,
+              "COM7: no such serial port; kivrel-ports lists the serial ports there are");
 }
 
 }  // namespace
