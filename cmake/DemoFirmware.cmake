@@ -11,7 +11,7 @@ add_custom_command(
   VERBATIM)
 add_custom_command(
   OUTPUT ${KIVREL_DEMO_FIRMWARE}
-  COMMAND kivrel-fw pack --target master --chip 0x410 --address 0x08000000 --version 1.4
+  COMMAND kivrel-fw pack --target master --chip 0x410 --address 0x08000000 --firmware-version 1.4
           ${demo_image} ${KIVREL_DEMO_FIRMWARE}
   DEPENDS kivrel-fw ${demo_image}
   COMMENT "Packing the demo master firmware"

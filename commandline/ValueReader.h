@@ -29,4 +29,8 @@ private:
     std::string m_error;
 };
 
+/// The message of ValueReader::Error, for a value that a tool's own rule refuses. wanted: "expected
+/// master, slave or rover" makes "invalid value 'boss' for '--target': expected master, slave or rover".
+std::string InvalidValue(std::string_view name, std::string_view value, std::string_view wanted);
+
 }  // namespace kivrel::commandline

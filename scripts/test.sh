@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once in a normal build, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the suites without widgets once more under
-# ThreadSanitizer. With clang present, each fuzz target then runs for a short while.
+# ThreadSanitizer. The programs are linked once more with link-time optimisation, which refuses a
+# broken one-definition rule. With clang present, each fuzz target then runs for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -18,6 +19,8 @@ for kind in release sanitize tsan; do
     tsan)     ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" --timeout 300 -L '_tests$' -LE gui ;;
   esac
 done
+echo "== one-definition check"
+scripts/build.sh odr
 if command -v clang++ >/dev/null; then
   echo "== fuzz build"
   scripts/fuzz.sh run 20

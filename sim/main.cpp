@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -34,17 +35,10 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::string(argv[1]) == "gamepad")
         return kivrel::sim::cli::RunGamepadLauncher(argc, argv);
-    kivrel::sim::cli::SimCommandLine line;
-    std::string error;
-    if (!kivrel::sim::cli::ParseSimCommandLine(std::vector<std::string>(argv + 1, argv + argc), line,
-                                               error)) {
-        std::fprintf(stderr, "kivrel-sim: %s\n\n%s", error.c_str(), kivrel::sim::cli::SimHelpText().c_str());
-        return 2;
-    }
-    if (line.help) {
-        std::fputs(kivrel::sim::cli::SimHelpText().c_str(), stdout);
-        return 0;
-    }
+    const std::variant<kivrel::sim::cli::SimCommandLine, int> read = kivrel::sim::cli::ReadSimCommandLine(
+        std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    if (const int* exit = std::get_if<int>(&read)) return *exit;
+    const kivrel::sim::cli::SimCommandLine& line = std::get<kivrel::sim::cli::SimCommandLine>(read);
 
     // The signals are taken synchronously below; blocked before any thread starts, so every
     // thread inherits the mask and none of them is interrupted.
@@ -55,6 +49,7 @@ int main(int argc, char** argv) {
 
     kivrel::sim::serve::SimulatedDevice sim(line.kind, line.options);
     ApplyErrorBits(sim, line);
+    std::string error;
     if (!sim.Start(error)) {
         std::fprintf(stderr, "kivrel-sim: cannot start: %s\n", error.c_str());
         return 1;

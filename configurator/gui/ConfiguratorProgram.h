@@ -27,7 +27,7 @@ namespace kivrel::configurator::gui {
 template <typename Dialog, typename Engine, typename... EngineArgs>
 int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, ApplicationIconKind icon,
                            const QString& programName, const QString& fileKind, EngineArgs&&... engineArgs) {
-    const auto start = ReadProgramCommandLine(argc, argv, programName, fileKind);
+    const auto start = ReadProgramCommandLine(argc, argv, programName.toStdString(), fileKind.toStdString());
     if (const auto* exit = std::get_if<ProgramExit>(&start)) return exit->m_nExitCode;
     // Taken before the window: a file dialog may change the current folder later.
     const std::filesystem::path& paramFile = std::get<ProgramStart>(start).m_paramFile;

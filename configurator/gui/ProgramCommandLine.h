@@ -1,6 +1,6 @@
 #pragma once
-#include <QString>
 #include <filesystem>
+#include <string>
 #include <variant>
 
 namespace kivrel::configurator::gui {
@@ -16,9 +16,9 @@ struct ProgramExit {
 };
 
 /// The start to make, or the exit code when the command line was answered or refused. Prints the
-/// help or version to stdout, a refusal to stderr.
+/// help or version to stdout, a refusal to stderr. fileKind: "*.kvlm" or "*.kvlr".
 std::variant<ProgramStart, ProgramExit> ReadProgramCommandLine(int argc, char** argv,
-                                                               const QString& programName,
-                                                               const QString& fileKind);
+                                                               const std::string& programName,
+                                                               const std::string& fileKind);
 
 }  // namespace kivrel::configurator::gui

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -67,16 +68,11 @@ timespec Until(Clock::time_point deadline) {
 }  // namespace
 
 int RunGamepadLauncher(int argc, char** argv) {
-    GamepadLauncherOptions options;
+    const std::variant<GamepadLauncherOptions, int> read =
+        ReadGamepadLauncherOptions(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (const int* exit = std::get_if<int>(&read)) return *exit;
+    const GamepadLauncherOptions& options = std::get<GamepadLauncherOptions>(read);
     std::string error;
-    if (!ParseGamepadLauncherArgs(std::vector<std::string>(argv + 2, argv + argc), options, error)) {
-        std::fprintf(stderr, "kivrel-sim gamepad: %s\n\n%s", error.c_str(), GamepadLauncherHelp());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(GamepadLauncherHelp(), stdout);
-        return 0;
-    }
     // umockdev's uevents only reach udev listeners when the sender itself runs under the preload
     // library, so the launcher starts itself again under it; the program inherits it from us.
     if (!sim::serve::RunUnderUmockdevPreload(argv, error)) {

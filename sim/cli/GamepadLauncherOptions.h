@@ -1,22 +1,23 @@
 #pragma once
 #include <optional>
+#include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace kivrel::sim::cli {
 
-// The command line of `kivrel-sim gamepad [--unplug-at S [--replug-at S]] [--log FILE] -- PROGRAM [ARGS]`.
+// The command line of `kivrel-sim gamepad [OPTION]... PROGRAM [ARGS]...`.
 struct GamepadLauncherOptions {
-    bool help = false;
     std::optional<double> unplugAt;  ///< seconds from start
     std::optional<double> replugAt;  ///< seconds from start, after unplugAt
     std::string logFile;
     std::vector<std::string> command;  ///< the program and its arguments
 };
 
-/// The arguments after "gamepad". False with a one-line reason for anything it cannot use.
-bool ParseGamepadLauncherArgs(const std::vector<std::string>& args, GamepadLauncherOptions& options,
-                              std::string& error);
-const char* GamepadLauncherHelp();
+/// The arguments after "gamepad": what to run, or the exit code when the command line was answered
+/// (--help, --version, printed to out) or refused (one line to err).
+std::variant<GamepadLauncherOptions, int> ReadGamepadLauncherOptions(const std::vector<std::string>& args,
+                                                                     std::ostream& out, std::ostream& err);
 
 }  // namespace kivrel::sim::cli

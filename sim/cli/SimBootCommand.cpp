@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 
 #include "platform/ports/SerialPortDiscovery.h"
@@ -42,16 +43,9 @@ void Dump(const fs::path& file, const std::vector<uint8_t>& flash) {
 }  // namespace
 
 int RunSimBootCommand(const std::vector<std::string>& args) {
-    SimBootCommandLine line;
-    std::string error;
-    if (!ParseSimBootCommandLine(args, line, error)) {
-        std::fprintf(stderr, "kivrel-sim: %s\n\n%s", error.c_str(), SimBootHelpText().c_str());
-        return 2;
-    }
-    if (line.help) {
-        std::fputs(SimBootHelpText().c_str(), stdout);
-        return 0;
-    }
+    const std::variant<SimBootCommandLine, int> read = ReadSimBootCommandLine(args, std::cout, std::cerr);
+    if (const int* exit = std::get_if<int>(&read)) return *exit;
+    const SimBootCommandLine& line = std::get<SimBootCommandLine>(read);
 
     // Taken synchronously below; blocked before the runner thread starts, which inherits the mask.
     sigset_t signals;
@@ -69,6 +63,7 @@ int RunSimBootCommand(const std::vector<std::string>& args) {
     setup.comNumber = line.comNumber;
     setup.description = "Kivrel simulated bootloader";
     setup.lineRate = line.baud;
+    std::string error;
     if (!port.Start(setup, error)) {
         std::fprintf(stderr, "kivrel-sim: cannot start: %s\n", error.c_str());
         return 1;

@@ -1,6 +1,8 @@
 #pragma once
 #include <optional>
+#include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "sim/devices/SimKind.h"
@@ -8,19 +10,17 @@
 
 namespace kivrel::sim::cli {
 
-// The command line of kivrel-sim: kivrel-sim base|rover [--com N] [switches].
+// The command line of kivrel-sim: kivrel-sim base|rover [OPTION]...
 struct SimCommandLine {
-    bool help = false;  // --help: print SimHelpText and end
     sim::devices::SimKind kind = sim::devices::SimKind::Base;
     sim::devices::SimOptions options;
     std::optional<uint8_t> errors;       // base: master MCU error bits; rover: its error bits
     std::optional<uint8_t> slaveErrors;  // base only
 };
 
-/// The arguments after the program name. False with a one-line reason in error.
-bool ParseSimCommandLine(const std::vector<std::string>& args, SimCommandLine& line, std::string& error);
-
-/// What --help prints.
-std::string SimHelpText();
+/// The arguments after the program name: the device to simulate, or the exit code when the command
+/// line was answered (--help, --version, printed to out) or refused (one line to err).
+std::variant<SimCommandLine, int> ReadSimCommandLine(const std::vector<std::string>& args, std::ostream& out,
+                                                     std::ostream& err);
 
 }  // namespace kivrel::sim::cli

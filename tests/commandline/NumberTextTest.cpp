@@ -98,6 +98,12 @@ TEST(NumberTextTest, ValueReaderKeepsTheFirstBadValue) {
     ValueReader fractionValues(badFraction);
     EXPECT_EQ(fractionValues.Decimal("bad-crc", 0, 0.5), std::nullopt);
     EXPECT_EQ(fractionValues.Error(), "invalid value '2' for '--bad-crc': expected a number from 0 to 0.5");
+    // A large bound in plain digits, as the user would type it.
+    const ParsedCommandLine large = ParseCommandLine(spec, {"--bad-crc=2e6"});
+    ValueReader largeValues(large);
+    EXPECT_EQ(largeValues.Decimal("bad-crc", 0, 1e6), std::nullopt);
+    EXPECT_EQ(largeValues.Error(),
+              "invalid value '2e6' for '--bad-crc': expected a number from 0 to 1000000");
     ValueReader textValues(badFraction);
     EXPECT_EQ(textValues.Text("log"), std::nullopt);
     EXPECT_EQ(textValues.Error(), "invalid value '' for '--log': expected a value that is not empty");

@@ -43,8 +43,9 @@ protected:
 
 TEST_F(FwToolTest, PackThenInfoShowsTheFields) {
     WriteFileBytes(folder / "app.bin", std::string("\x01\x02\x03\x04KVLFWVER\x02\x05", 14));
-    const ToolRun pack = RunTool({"pack", "--target", "rover", "--chip", "0x410,0x420", "--address",
-                                  "0x08000000", "--version", "2.5", Path("app.bin"), Path("app.sgcf")});
+    const ToolRun pack =
+        RunTool({"pack", "--target", "rover", "--chip", "0x410,0x420", "--address", "0x08000000",
+                 "--firmware-version", "2.5", Path("app.bin"), Path("app.sgcf")});
     ASSERT_EQ(pack.status, 0) << pack.err;
 
     FirmwareFile file;
@@ -66,7 +67,7 @@ TEST_F(FwToolTest, PackThenInfoShowsTheFields) {
 TEST_F(FwToolTest, PackReadsIntelHexFromTheLoadAddress) {
     WriteFileBytes(folder / "app.hex", ":020000040800F2\n:04001000DEADBEEFB4\n:00000001FF\n");
     ASSERT_EQ(RunTool({"pack", "--target", "master", "--chip", "0x410", "--address", "0x08000000",
-                       "--version", "1.0", Path("app.hex"), Path("app.bgsf")})
+                       "--firmware-version", "1.0", Path("app.hex"), Path("app.bgsf")})
                   .status,
               0);
     FirmwareFile file;
@@ -76,7 +77,7 @@ TEST_F(FwToolTest, PackReadsIntelHexFromTheLoadAddress) {
     expected.insert(expected.end(), {0xDE, 0xAD, 0xBE, 0xEF});
     EXPECT_EQ(file.image, expected);
     const ToolRun high = RunTool({"pack", "--target", "master", "--chip", "0x410", "--address", "0x08000400",
-                                  "--version", "1.0", Path("app.hex"), Path("high.bgsf")});
+                                  "--firmware-version", "1.0", Path("app.hex"), Path("high.bgsf")});
     EXPECT_EQ(high.status, 1);
     EXPECT_NE(high.err.find("line 2: data at 0x08000010 lies outside 0x08000400 to 0x0801FFFF"),
               std::string::npos)
@@ -85,8 +86,8 @@ TEST_F(FwToolTest, PackReadsIntelHexFromTheLoadAddress) {
 
 TEST_F(FwToolTest, InfoFailsForADamagedFile) {
     WriteFileBytes(folder / "app.bin", "abcdefgh");
-    ASSERT_EQ(RunTool({"pack", "--target", "slave", "--chip", "0x410", "--address", "0x08000000", "--version",
-                       "1.0", Path("app.bin"), Path("app.bmcf")})
+    ASSERT_EQ(RunTool({"pack", "--target", "slave", "--chip", "0x410", "--address", "0x08000000",
+                       "--firmware-version", "1.0", Path("app.bin"), Path("app.bmcf")})
                   .status,
               0);
     std::string bytes = ReadFileBytes(folder / "app.bmcf");
@@ -109,52 +110,75 @@ TEST_F(FwToolTest, BadArgumentsGetOneClearLine) {
     WriteFileBytes(folder / "app.bin", "abcd");
     const std::string in = Path("app.bin");
     const std::string out = Path("out.bgsf");
+    const auto pack = [&](const std::string& target, const std::string& chip, const std::string& address,
+                          const std::string& version) {
+        return std::vector<std::string>{"pack",  "--target",           target,  "--chip", chip, "--address",
+                                        address, "--firmware-version", version, in,       out};
+    };
     const struct {
         std::vector<std::string> args;
-        const char* error;
+        const char* program;
+        std::string message;
     } cases[] = {
-        {{}, "a command is needed"},
-        {{"burn"}, "unknown command burn"},
-        {{"pack", "--target", "boss", "--chip", "0x410", "--address", "0", "--version", "1.0", in, out},
-         "--target"},
-        {{"pack", "--target", "master", "--chip", "0x4G0", "--address", "0", "--version", "1.0", in, out},
-         "--chip"},
-        {{"pack", "--target", "master", "--chip", "1,2,3,4,5", "--address", "0", "--version", "1.0", in, out},
-         "--chip"},
-        {{"pack", "--target", "master", "--chip", "0x410", "--address", "0x1FFFFFFFF", "--version", "1.0", in,
-          out},
-         "--address"},
-        {{"pack", "--target", "master", "--chip", "0x410", "--address", "0", "--version", "1.256", in, out},
-         "--version"},
-        {{"pack", "--target", "master", "--chip", "0x410", "--address", "0", "--version", "1", in, out},
-         "--version"},
-        {{"pack", "--target", "master", "--chip", "0x410", "--address", "0", in, out}, "--version is needed"},
-        {{"pack", "--target", "master", "--chip", "0x410", "--address", "0", "--version", "1.0", in},
-         "INPUT and OUTPUT"},
-        {{"pack", "--colour", "red"}, "unknown option --colour"},
-        {{"pack", "--target"}, "--target needs a value"},
-        {{"info"}, "one FILE is needed"},
-        {{"flash", "--target", "rover", in}, "--com N is needed"},
-        {{"flash", "--target", "rover", "--com", "0", in}, "--com N is needed"},
-        {{"flash", "--target", "rover", "--com", "3"}, "one FILE is needed"},
-        {{"flash", "--com", "3", in}, "--target must be master, slave or rover"},
-        {{"flash", "--target", "boss", "--com", "3", in}, "--target must be master, slave or rover"},
+        {{}, "kivrel-fw", "missing command: pack, info or flash"},
+        {{"burn"}, "kivrel-fw", "unknown command 'burn': pack, info or flash"},
+        {{"--target=master", "pack"}, "kivrel-fw", "unrecognized option '--target'"},
+        {pack("boss", "0x410", "0", "1.0"), "kivrel-fw pack",
+         "invalid value 'boss' for '--target': expected master, slave or rover"},
+        {pack("master", "0x4G0", "0", "1.0"), "kivrel-fw pack",
+         "invalid value '0x4G0' for '--chip': expected 1 to 4 ids like 0x410, separated by commas"},
+        {pack("master", "1,2,3,4,5", "0", "1.0"), "kivrel-fw pack",
+         "invalid value '1,2,3,4,5' for '--chip': expected 1 to 4 ids like 0x410, separated by commas"},
+        {pack("master", "0x410", "0x1FFFFFFFF", "1.0"), "kivrel-fw pack",
+         "invalid value '0x1FFFFFFFF' for '--address': expected a whole number from 0 to 4294967295"},
+        {pack("master", "0x410", "0", "1.256"), "kivrel-fw pack",
+         "invalid value '1.256' for '--firmware-version': expected MAJOR.MINOR, each 0 to 255"},
+        {pack("master", "0x410", "0", "1"), "kivrel-fw pack",
+         "invalid value '1' for '--firmware-version': expected MAJOR.MINOR, each 0 to 255"},
+        {pack("master", "0x410", "0", "0x1.0"), "kivrel-fw pack",
+         "invalid value '0x1.0' for '--firmware-version': expected MAJOR.MINOR, each 0 to 255"},
+        {{"pack", "--target", "master", "--chip", "0x410", "--address", "0", in, out},
+         "kivrel-fw pack",
+         "option '--firmware-version' is needed"},
+        {{"pack", "--target", "master", "--chip", "0x410", "--address", "0", "--firmware-version", "1.0", in},
+         "kivrel-fw pack",
+         "missing operand"},
+        {{"pack", "--colour", "red"}, "kivrel-fw pack", "unrecognized option '--colour'"},
+        {{"pack", "--target"}, "kivrel-fw pack", "option '--target' requires an argument"},
+        {{"info"}, "kivrel-fw info", "missing operand"},
+        {{"info", in, out}, "kivrel-fw info", "extra operand '" + out + "'"},
+        {{"flash", "--target", "rover", in}, "kivrel-fw flash", "option '--com' is needed"},
+        {{"flash", "--target", "rover", "--com", "0", in},
+         "kivrel-fw flash",
+         "invalid value '0' for '--com': expected a whole number from 1 to 255"},
+        {{"flash", "--target", "rover", "--com", "3"}, "kivrel-fw flash", "missing operand"},
+        {{"flash", "--com", "3", in}, "kivrel-fw flash", "option '--target' is needed"},
+        {{"flash", "--target", "boss", "--com=3", in},
+         "kivrel-fw flash",
+         "invalid value 'boss' for '--target': expected master, slave or rover"},
     };
     for (const auto& c : cases) {
         const ToolRun run = RunTool(c.args);
-        EXPECT_EQ(run.status, 2) << c.error;
-        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err, std::string(c.program) + ": " + c.message + "\nTry '" + c.program +
+                               " --help' for more information.\n");
     }
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
-TEST_F(FwToolTest, HelpForEachCommand) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--help"}, {"pack", "--help"}, {"info", "--help"}, {"flash", "--help"}}) {
-        const ToolRun run = RunTool(args);
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out.rfind("usage: kivrel-fw", 0), 0u) << run.out;
+TEST_F(FwToolTest, HelpForEachCommandAndOneVersion) {
+    for (const std::string command : {"", "pack", "info", "flash"}) {
+        std::vector<std::string> args = {"--help"};
+        if (!command.empty()) args.insert(args.begin(), command);
+        const ToolRun help = RunTool(args);
+        EXPECT_EQ(help.status, 0);
+        const std::string usage = "Usage: kivrel-fw" + (command.empty() ? "" : " " + command) + " ";
+        EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
+        args.back() = "--version";
+        const ToolRun version = RunTool(args);
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, RunTool({"--version"}).out);
+        EXPECT_EQ(version.out.rfind("kivrel-fw ", 0), 0u) << version.out;
     }
 }
 
@@ -162,7 +186,7 @@ TEST_F(FwToolTest, FlashExitsWithTheStatusCode) {
     TestPortMap ports;
     WriteFileBytes(folder / "app.bin", "abcd");
     ASSERT_EQ(RunTool({"pack", "--target", "master", "--chip", "0x410", "--address", "0x08000000",
-                       "--version", "1.0", Path("app.bin"), Path("app.bgsf")})
+                       "--firmware-version", "1.0", Path("app.bin"), Path("app.bgsf")})
                   .status,
               0);
     const ToolRun noPort = RunTool({"flash", "--target", "master", "--com", "9", Path("app.bgsf")});
@@ -209,9 +233,10 @@ TEST_F(FwToolTest, PackInfoAndFlashRefuseTheSameFiles) {
         SCOPED_TRACE(c.name);
         const std::string output = Path(std::string("packed-") + c.fileName);
         WriteFileBytes(folder / "image.bin", std::string(c.file.image.begin(), c.file.image.end()));
-        const ToolRun pack = RunTool(
-            {"pack", "--target", FirmwareTargetName(c.file.target), "--chip", HexText(c.file.chipIds[0], 3),
-             "--address", HexText(c.file.loadAddress, 8), "--version", "1.0", Path("image.bin"), output});
+        const ToolRun pack =
+            RunTool({"pack", "--target", FirmwareTargetName(c.file.target), "--chip",
+                     HexText(c.file.chipIds[0], 3), "--address", HexText(c.file.loadAddress, 8),
+                     "--firmware-version", "1.0", Path("image.bin"), output});
         EXPECT_EQ(pack.status, 1);
         EXPECT_NE(pack.err.find(c.error), std::string::npos) << pack.err;
         EXPECT_FALSE(std::filesystem::exists(output));
@@ -249,7 +274,7 @@ TEST_F(FwToolTest, PackRefusesHexDataOutsideTheFlash) {
         SCOPED_TRACE(c.name);
         WriteFileBytes(folder / "app.hex", c.hex);
         const ToolRun pack = RunTool({"pack", "--target", "master", "--chip", "0x410", "--address", c.address,
-                                      "--version", "1.0", Path("app.hex"), Path("app.bgsf")});
+                                      "--firmware-version", "1.0", Path("app.hex"), Path("app.bgsf")});
         EXPECT_EQ(pack.status, 1);
         EXPECT_NE(pack.err.find(c.error), std::string::npos) << pack.err;
         EXPECT_FALSE(std::filesystem::exists(folder / "app.bgsf"));
@@ -264,8 +289,9 @@ TEST_F(FwToolTest, UnreadableFilesSayWhy) {
         WriteFileBytes(folder / name, "");
         std::filesystem::resize_file(folder / name, 20 << 20);
     }
-    const std::string packArgs[] = {"pack",      "--target",   "master",    "--chip", "0x410",
-                                    "--address", "0x08000000", "--version", "1.0"};
+    const std::string packArgs[] = {"pack",  "--target",  "master",     "--chip",
+                                    "0x410", "--address", "0x08000000", "--firmware-version",
+                                    "1.0"};
     const auto pack = [&](const std::string& input) {
         std::vector<std::string> args(std::begin(packArgs), std::end(packArgs));
         args.insert(args.end(), {input, Path("out.bgsf")});
@@ -300,7 +326,7 @@ TEST_F(FwToolTest, FlashEndsTheProgressLineBeforeItSaysWhy) {
     ports.Register(9, device.SlavePath());
     WriteFileBytes(folder / "app.bin", "abcd");
     ASSERT_EQ(RunTool({"pack", "--target", "master", "--chip", "0x410", "--address", "0x08000000",
-                       "--version", "1.0", Path("app.bin"), Path("app.bgsf")})
+                       "--firmware-version", "1.0", Path("app.bin"), Path("app.bgsf")})
                   .status,
               0);
     std::ostringstream terminal;  // both streams on one screen

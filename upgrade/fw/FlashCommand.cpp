@@ -1,24 +1,40 @@
 #include <chrono>
 
+#include "commandline/CommandLineAnswer.h"
+#include "commandline/ProjectVersion.h"
+#include "commandline/ValueReader.h"
 #include "platform/window/QueuedMessagePoster.h"
 #include "platform/window/WindowMessages.h"
 #include "upgrade/CSkarnelIAPLibExp.h"
 #include "upgrade/IapStatusRecord.h"
-#include "upgrade/fw/FwArguments.h"
-#include "upgrade/fw/FwCommands.h"
+#include "upgrade/fw/FwCommandLine.h"
 
 namespace kivrel::upgrade::fw {
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: kivrel-fw flash --target master|slave|rover --com N FILE\n"
-    "Flashes the firmware file FILE into the MCU on COM N (the port map of the programs) through\n"
-    "its serial bootloader: erase, write, read back and compare, start. --target names the MCU on\n"
-    "that port; a file whose name or header is for another MCU is refused before the port is\n"
-    "opened. Exit status 0 on success, else the upgrade status code: 4 the port cannot be opened,\n"
-    "31 wrong device or file, 32 a step failed (the step is named on stderr). Ctrl+C stops the\n"
-    "upgrade (status 130).\n";
+commandline::CommandSpec FlashSpec() {
+    return {
+        .program = "kivrel-fw flash",
+        .version = commandline::ProjectVersion(),
+        .usages = {"--target=T --com=N FILE"},
+        .description =
+            "Flashes the firmware file FILE into the MCU on COM N (the port map of the programs) through\n"
+            "its serial bootloader: erase, write, read back and compare, start. A file whose name or header\n"
+            "is for another MCU than --target is refused before the port is opened.",
+        .options =
+            {
+                {"target", '\0', "T", "the MCU on that port: master, slave or rover"},
+                {"com", '\0', "N", "the port's COM number, 1 to 255"},
+            },
+        .epilogue =
+            "Exit status 0 on success, else the upgrade status code: 4 the port cannot be opened,\n"
+            "31 wrong device or file, 32 a step failed (the step is named on stderr). Ctrl+C stops the\n"
+            "upgrade (status 130).",
+        .minOperands = 1,
+        .maxOperands = 1,
+    };
+}
 
 constexpr int kBarWidth = 40;
 // How often the wait for a report looks at the Ctrl+C flag.
@@ -49,30 +65,24 @@ const char* EndText(int32_t code) {
 }  // namespace
 
 int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io) {
-    const FwArguments arguments(args, {"--target", "--com"});
-    if (arguments.WantsHelp()) {
-        io.out << kHelp;
-        return 0;
-    }
-    const auto usage = [&](const std::string& problem) {
-        io.err << "kivrel-fw flash: " << problem << "; see kivrel-fw flash --help\n";
-        return kFwExitUsage;
-    };
-    if (!arguments.Error().empty()) return usage(arguments.Error());
-    const std::optional<upgrade::FirmwareTarget> target =
-        upgrade::FirmwareTargetFromName(arguments.Value("--target"));
-    if (!target) return usage("--target must be master, slave or rover");
-    const std::optional<uint32_t> com = ParseUnsigned(arguments.Value("--com"), 255);
-    if (!com || *com == 0) return usage("--com N is needed, N from 1 to 255");
-    if (arguments.Words().size() != 1) return usage("one FILE is needed");
+    const commandline::CommandSpec spec = FlashSpec();
+    const auto read = ReadFwCommandLine(spec, args, {"target", "com"}, io);
+    if (const int* exit = std::get_if<int>(&read)) return *exit;
+    const commandline::ParsedCommandLine& line = std::get<commandline::ParsedCommandLine>(read);
+    std::string error;
+    const std::optional<upgrade::FirmwareTarget> target = ReadTargetOption(line, error);
+    if (!target) return commandline::UsageError(spec.program, error, io.err);
+    commandline::ValueReader values(line);
+    const std::optional<long long> com = values.Integer("com", 1, 255);
+    if (!com) return commandline::UsageError(spec.program, values.Error(), io.err);
 
     platform::window::QueuedMessagePoster poster;
     upgrade::CSkarnelIAPLibExp library;
     library.Init(&poster);
-    library.SetLog([&poster](const std::string& line) {
-        poster.PostMessage(kLogLine, std::vector<uint8_t>(line.begin(), line.end()));
+    library.SetLog([&poster](const std::string& text) {
+        poster.PostMessage(kLogLine, std::vector<uint8_t>(text.begin(), text.end()));
     });
-    library.Start(static_cast<int32_t>(*com), *target, arguments.Words()[0]);
+    library.Start(static_cast<int32_t>(*com), *target, line.operands.front());
     bool barShown = false;
     // A line of text after the bar would land on the bar's line: end that line first.
     const auto endBarLine = [&] {

@@ -14,14 +14,13 @@ struct FwToolIo {
     const std::atomic<bool>* interrupted = nullptr;  // set by Ctrl+C: a running flash stops
 };
 
-/// Exit statuses other than a flash's status code.
+/// Exit statuses other than a flash's status code and a refused command line's 2.
 inline constexpr int kFwExitFailed = 1;
-inline constexpr int kFwExitUsage = 2;
 inline constexpr int kFwExitInterrupted = 130;
 
 /// Whole tool: the subcommand named first, or the tool's help.
 int RunKivrelFw(const std::vector<std::string>& args, FwToolIo& io);
-/// pack --target T --chip IDS --address A --version M.N INPUT OUTPUT
+/// pack --target T --chip IDS --address A --firmware-version M.N INPUT OUTPUT
 int RunPackCommand(const std::vector<std::string>& args, FwToolIo& io);
 /// info FILE
 int RunInfoCommand(const std::vector<std::string>& args, FwToolIo& io);

@@ -1,37 +1,35 @@
-
+#include "commandline/ProjectVersion.h"
 #include "upgrade/BoundedFileRead.h"
 #include "upgrade/FirmwareCheck.h"
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/FirmwareVersionBlock.h"
 #include "upgrade/HexText.h"
-#include "upgrade/fw/FwArguments.h"
-#include "upgrade/fw/FwCommands.h"
+#include "upgrade/fw/FwCommandLine.h"
 
 namespace kivrel::upgrade::fw {
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: kivrel-fw info FILE\n"
-    "Prints the header fields of the firmware file FILE and whether its CRCs hold.\n"
-    "Exit status 0 only for a valid file: one that kivrel-fw flash would take for the MCU its name\n"
-    "and header say.\n";
+commandline::CommandSpec InfoSpec() {
+    return {
+        .program = "kivrel-fw info",
+        .version = commandline::ProjectVersion(),
+        .usages = {"FILE"},
+        .description =
+            "Prints the header fields of the firmware file FILE and whether its CRCs hold.\n"
+            "Exit status 0 only for a valid file: one that kivrel-fw flash would take for the MCU its name\n"
+            "and header say.",
+        .minOperands = 1,
+        .maxOperands = 1,
+    };
+}
 
 }  // namespace
 
 int RunInfoCommand(const std::vector<std::string>& args, FwToolIo& io) {
-    const FwArguments arguments(args, {});
-    if (arguments.WantsHelp()) {
-        io.out << kHelp;
-        return 0;
-    }
-    if (!arguments.Error().empty() || arguments.Words().size() != 1) {
-        io.err << "kivrel-fw info: "
-               << (arguments.Error().empty() ? std::string("one FILE is needed") : arguments.Error())
-               << "; see kivrel-fw info --help\n";
-        return kFwExitUsage;
-    }
-    const std::string& path = arguments.Words()[0];
+    const auto read = ReadFwCommandLine(InfoSpec(), args, {}, io);
+    if (const int* exit = std::get_if<int>(&read)) return *exit;
+    const std::string& path = std::get<commandline::ParsedCommandLine>(read).operands.front();
     std::string bytes;
     std::string error;
     if (!upgrade::ReadFileUpTo(path, upgrade::FirmwareFile::kMaxFileSize, "a firmware file", bytes, error)) {

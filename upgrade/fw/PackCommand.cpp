@@ -1,26 +1,43 @@
 #include <sstream>
 
+#include "commandline/CommandLineAnswer.h"
+#include "commandline/NumberText.h"
+#include "commandline/ProjectVersion.h"
+#include "commandline/ValueReader.h"
 #include "platform/os/FileExtension.h"
 #include "platform/os/WholeFile.h"
 #include "upgrade/BoundedFileRead.h"
 #include "upgrade/FirmwareCheck.h"
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/IntelHex.h"
-#include "upgrade/fw/FwArguments.h"
-#include "upgrade/fw/FwCommands.h"
+#include "upgrade/fw/FwCommandLine.h"
 
 namespace kivrel::upgrade::fw {
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: kivrel-fw pack --target master|slave|rover --chip 0xNNN[,0xNNN...] --address 0xNNNNNNNN\n"
-    "                      --version MAJOR.MINOR INPUT OUTPUT\n"
-    "Writes the firmware file OUTPUT from INPUT: an Intel HEX file when its name ends in .hex, .ihx\n"
-    "or .ihex (its data placed from --address on, gaps filled with 0xFF), else a raw binary loaded\n"
-    "at --address. --chip lists the product ids (1 to 4) the image runs on. OUTPUT must end in the\n"
-    "target's extension (.bgsf master, .bmcf slave, .sgcf rover); --address must be a page boundary\n"
-    "inside the flash of every chip, and the image must end inside it.\n";
+commandline::CommandSpec PackSpec() {
+    return {
+        .program = "kivrel-fw pack",
+        .version = commandline::ProjectVersion(),
+        .usages = {"--target=T --chip=IDS --address=A --firmware-version=M.N INPUT OUTPUT"},
+        .description =
+            "Writes the firmware file OUTPUT from INPUT: an Intel HEX file when its name ends in .hex, .ihx\n"
+            "or .ihex (its data placed from --address on, gaps filled with 0xFF), else a raw binary loaded\n"
+            "at --address. OUTPUT must end in the target's extension (.bgsf master, .bmcf slave, .sgcf\n"
+            "rover); --address must be a page boundary inside the flash of every chip, and the image must\n"
+            "end inside it.",
+        .options =
+            {
+                {"target", '\0', "T", "the MCU: master, slave or rover"},
+                {"chip", '\0', "IDS", "the product ids the image runs on, 1 to 4: 0x410[,0x420...]"},
+                {"address", '\0', "A", "the load address, e.g. 0x08000000"},
+                {"firmware-version", '\0', "M.N", "the image's version, MAJOR.MINOR, each 0 to 255"},
+            },
+        .minOperands = 2,
+        .maxOperands = 2,
+    };
+}
 
 // The largest flash a known chip has is 1 MB, under 3 MB as Intel HEX text.
 constexpr size_t kMaxInputSize = 16 * 1024 * 1024;
@@ -34,7 +51,7 @@ bool ParseChips(const std::string& text, std::vector<uint16_t>& chips) {
     std::istringstream parts(text);
     std::string part;
     while (std::getline(parts, part, ',')) {
-        const std::optional<uint32_t> id = ParseUnsigned(part, 0xFFFF);
+        const std::optional<long long> id = commandline::ParseInteger(part, 0, 0xFFFF);
         if (!id) return false;
         chips.push_back(static_cast<uint16_t>(*id));
     }
@@ -51,8 +68,8 @@ bool ParseVersion(const std::string& text, upgrade::FirmwareFile& file) {
         minorText.find_first_not_of("0123456789") != std::string::npos) {
         return false;
     }
-    const std::optional<uint32_t> major = ParseUnsigned(majorText, 255);
-    const std::optional<uint32_t> minor = ParseUnsigned(minorText, 255);
+    const std::optional<long long> major = commandline::ParseInteger(majorText, 0, 255);
+    const std::optional<long long> minor = commandline::ParseInteger(minorText, 0, 255);
     if (!major || !minor) return false;
     file.versionMajor = static_cast<uint8_t>(*major);
     file.versionMinor = static_cast<uint8_t>(*minor);
@@ -82,42 +99,35 @@ bool ReadImage(const std::string& path, uint32_t address, const upgrade::FlashWi
 }  // namespace
 
 int RunPackCommand(const std::vector<std::string>& args, FwToolIo& io) {
-    const FwArguments arguments(args, {"--target", "--chip", "--address", "--version"});
-    if (arguments.WantsHelp()) {
-        io.out << kHelp;
-        return 0;
-    }
-    const auto usage = [&](const std::string& problem) {
-        io.err << "kivrel-fw pack: " << problem << "; see kivrel-fw pack --help\n";
-        return kFwExitUsage;
+    const commandline::CommandSpec spec = PackSpec();
+    const auto read = ReadFwCommandLine(spec, args, {"target", "chip", "address", "firmware-version"}, io);
+    if (const int* exit = std::get_if<int>(&read)) return *exit;
+    const commandline::ParsedCommandLine& line = std::get<commandline::ParsedCommandLine>(read);
+    const auto refuse = [&](const std::string& option, const std::string& wanted) {
+        return commandline::UsageError(spec.program,
+                                       commandline::InvalidValue(option, line.Value(option), wanted), io.err);
     };
-    if (!arguments.Error().empty()) return usage(arguments.Error());
-    for (const char* option : {"--target", "--chip", "--address", "--version"}) {
-        if (!arguments.Has(option)) return usage(std::string(option) + " is needed");
-    }
-    if (arguments.Words().size() != 2) return usage("INPUT and OUTPUT are needed");
 
     upgrade::FirmwareFile file;
-    const std::optional<upgrade::FirmwareTarget> target =
-        upgrade::FirmwareTargetFromName(arguments.Value("--target"));
-    if (!target) return usage("--target must be master, slave or rover");
+    std::string error;
+    const std::optional<upgrade::FirmwareTarget> target = ReadTargetOption(line, error);
+    if (!target) return commandline::UsageError(spec.program, error, io.err);
     file.target = *target;
-    if (!ParseChips(arguments.Value("--chip"), file.chipIds)) {
-        return usage("--chip must be 1 to 4 ids like 0x410, separated by commas");
-    }
-    const std::optional<uint32_t> address = ParseUnsigned(arguments.Value("--address"), 0xFFFFFFFF);
-    if (!address) return usage("--address must be a number like 0x08000000");
-    file.loadAddress = *address;
-    if (!ParseVersion(arguments.Value("--version"), file))
-        return usage("--version must be MAJOR.MINOR, each 0 to 255");
+    if (!ParseChips(line.Value("chip"), file.chipIds))
+        return refuse("chip", "expected 1 to 4 ids like 0x410, separated by commas");
+    commandline::ValueReader values(line);
+    const std::optional<long long> address = values.Integer("address", 0, 0xFFFFFFFF);
+    if (!address) return commandline::UsageError(spec.program, values.Error(), io.err);
+    file.loadAddress = static_cast<uint32_t>(*address);
+    if (!ParseVersion(line.Value("firmware-version"), file))
+        return refuse("firmware-version", "expected MAJOR.MINOR, each 0 to 255");
 
-    const std::string& input = arguments.Words()[0];
-    const std::string& output = arguments.Words()[1];
-    const auto failed = [&](const std::string& error) {
-        io.err << "kivrel-fw pack: " << error << "\n";
+    const std::string& input = line.operands[0];
+    const std::string& output = line.operands[1];
+    const auto failed = [&](const std::string& reason) {
+        io.err << "kivrel-fw pack: " << reason << "\n";
         return kFwExitFailed;
     };
-    std::string error;
     // The flash is known before the input is read, so that nothing is placed outside it.
     const std::optional<upgrade::FlashWindow> window =
         upgrade::FlashWindowAt(file.chipIds, file.loadAddress, error);

@@ -175,21 +175,19 @@ TEST_P(ProgramStartTest, SecondCopyEndsByItselfAndTheFirstRunsOn) {
 // The command line is answered before any window, runtime file or settings file: nothing is left behind.
 TEST_P(ProgramStartTest, HelpVersionAndRefusedOptionsTouchNoFile) {
     const std::string name = GetParam().name;
+    const std::string tryHelp = "Try '" + name + " --help' for more information.\n";
     const struct {
         QStringList arguments;
         int exitCode;
         std::string outStart;
         std::string errors;
     } cases[] = {
-        {{"--help"}, 0, "Usage: " + name + " [options] [file]\n", ""},
-        {{"-h"}, 0, "Usage: " + name + " [options] [file]\n", ""},
+        {{"--help"}, 0, "Usage: " + name + " [OPTION]... [FILE]\n", ""},
+        {{"-h"}, 0, "Usage: " + name + " [OPTION]... [FILE]\n", ""},
         {{"--version"}, 0, name + " 0.1\n", ""},
-        {{"--bogus"}, 2, "", name + ": Unknown option 'bogus'.\nTry '" + name + " --help'.\n"},
-        {{"-platform", "xcb"},
-         2,
-         "",
-         name + ": Unknown options: p, l, a, t, f, o, r, m.\nTry '" + name + " --help'.\n"},
-        {{"a.kvlm", "b.kvlm"}, 2, "", name + ": Too many arguments.\nTry '" + name + " --help'.\n"},
+        {{"--bogus"}, 2, "", name + ": unrecognized option '--bogus'\n" + tryHelp},
+        {{"-platform", "xcb"}, 2, "", name + ": unrecognized option '-p'\n" + tryHelp},
+        {{"a.kvlm", "b.kvlm"}, 2, "", name + ": extra operand 'b.kvlm'\n" + tryHelp},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "sim/cli/SimBootCommandLine.h"
-#include "sim/cli/SimCommandLine.h"
+#include "tests/sim/cli/CommandLineRun.h"
 
 namespace kivrel::sim::cli {
 
+namespace {
+
+SimBootCommandLine Parse(const std::vector<std::string>& args) {
+    return ReadAccepted<SimBootCommandLine>(ReadSimBootCommandLine, args);
+}
+
+}  // namespace
+
 TEST(SimBootCommandLine, DefaultsAndEverySwitch) {
-    SimBootCommandLine line;
-    std::string error;
-    ASSERT_TRUE(ParseSimBootCommandLine({}, line, error)) << error;
+    SimBootCommandLine line = Parse({});
     EXPECT_EQ(line.comNumber, 0);
     EXPECT_EQ(line.boot.chipId, 0x410);
     EXPECT_EQ(line.boot.flashBytes, 128u * 1024);
@@ -20,11 +26,9 @@ TEST(SimBootCommandLine, DefaultsAndEverySwitch) {
     EXPECT_EQ(line.baud, 0u);
     EXPECT_TRUE(line.dump.empty());
 
-    ASSERT_TRUE(ParseSimBootCommandLine({"--com", "33", "--chip", "0x414", "--flash-kb", "512", "--page",
-                                         "2048", "--extended", "--nack-write", "4", "--silent-after", "0",
-                                         "--bad-readback", "--baud", "57600", "--dump", "/tmp/x.bin"},
-                                        line, error))
-        << error;
+    line = Parse({"--com", "33", "--chip=0x414", "--flash-kb", "512", "--page", "2048", "--extended",
+                  "--nack-write", "4", "--silent-after", "0", "--bad-readback", "--baud=57600", "--dump",
+                  "/tmp/x.bin"});
     EXPECT_EQ(line.comNumber, 33);
     EXPECT_EQ(line.boot.chipId, 0x414);
     EXPECT_EQ(line.boot.flashBytes, 512u * 1024);
@@ -37,44 +41,53 @@ TEST(SimBootCommandLine, DefaultsAndEverySwitch) {
     EXPECT_EQ(line.dump, "/tmp/x.bin");
 
     // A page size below 128 counts in KB.
-    ASSERT_TRUE(ParseSimBootCommandLine({"--page", "2"}, line, error)) << error;
-    EXPECT_EQ(line.boot.pageBytes, 2048u);
+    EXPECT_EQ(Parse({"--page", "2"}).boot.pageBytes, 2048u);
 }
 
-TEST(SimBootCommandLine, RefusesBadInputWithAReason) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--com", "0"},
-        {"--chip", "0x10000"},
-        {"--chip", "abc"},
-        {"--flash-kb", "0"},
-        {"--flash-kb", "4096"},
-        {"--page", "3000"},
-        {"--page", "0"},
-        {"--nack-write", "0"},
-        {"--silent-after", "-1"},
-        {"--baud", "0"},
-        {"--dump", ""},
-        {"--dump"},
-        {"--frobnicate", "1"},
-        {"rover"},
+TEST(SimBootCommandLine, RefusesBadInputInOneLine) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--com", "0"}, "invalid value '0' for '--com': expected a whole number from 1 to 255"},
+        {{"--chip", "0x10000"},
+         "invalid value '0x10000' for '--chip': expected a whole number from 0 to 65535"},
+        {{"--chip", "abc"}, "invalid value 'abc' for '--chip': expected a whole number from 0 to 65535"},
+        {{"--flash-kb", "0"}, "invalid value '0' for '--flash-kb': expected a whole number from 1 to 2048"},
+        {{"--flash-kb", "4096"},
+         "invalid value '4096' for '--flash-kb': expected a whole number from 1 to 2048"},
+        {{"--page", "3000"}, "the page size must divide the flash size"},
+        {{"--page", "0"}, "invalid value '0' for '--page': expected a whole number from 1 to 2097152"},
+        {{"--nack-write", "0"},
+         "invalid value '0' for '--nack-write': expected a whole number from 1 to 4294967295"},
+        {{"--silent-after", "-1"},
+         "invalid value '-1' for '--silent-after': expected a whole number from 0 to 4611686018427387904"},
+        {{"--baud", "0"}, "invalid value '0' for '--baud': expected a whole number from 50 to 4000000"},
+        {{"--dump", ""}, "invalid value '' for '--dump': expected a value that is not empty"},
+        {{"--dump"}, "option '--dump' requires an argument"},
+        {{"--frobnicate", "1"}, "unrecognized option '--frobnicate'"},
+        {{"rover"}, "extra operand 'rover'"},
         // 512 pages of 1 KB: Erase names a page in one byte, so only Extended Erase can.
-        {"--flash-kb", "512"},
+        {{"--flash-kb", "512"}, "512 pages need --extended: Erase names at most 256"},
     };
-    for (const auto& args : cases) {
-        SimBootCommandLine line;
-        std::string error;
+    for (const auto& c : cases) {
         std::string joined;
-        for (const auto& a : args) joined += a + " ";
-        EXPECT_FALSE(ParseSimBootCommandLine(args, line, error)) << joined;
-        EXPECT_FALSE(error.empty()) << joined;
+        for (const auto& a : c.args) joined += a + " ";
+        const auto run = RunReader<SimBootCommandLine>(ReadSimBootCommandLine, c.args);
+        EXPECT_EQ(run.Exit(), 2) << joined;
+        EXPECT_EQ(run.err,
+                  "kivrel-sim boot: " + c.message + "\nTry 'kivrel-sim boot --help' for more information.\n");
     }
 }
 
-TEST(SimBootCommandLine, HelpListsTheBootCommand) {
-    const std::string help = SimHelpText();
-    for (const char* word : {"kivrel-sim boot", "--chip", "--flash-kb", "--page", "--extended",
-                             "--nack-write", "--silent-after", "--bad-readback", "--baud", "--dump"}) {
-        EXPECT_NE(help.find(word), std::string::npos) << word;
+TEST(SimBootCommandLine, HelpListsTheBootOptions) {
+    const auto run = RunReader<SimBootCommandLine>(ReadSimBootCommandLine, {"--help"});
+    EXPECT_EQ(run.Exit(), 0);
+    EXPECT_EQ(run.out.rfind("Usage: kivrel-sim boot [OPTION]...\n", 0), 0u) << run.out;
+    for (const char* word :
+         {"--com=N", "--chip=ID", "--flash-kb=N", "--page=N", "--extended", "--nack-write=N",
+          "--silent-after=N", "--bad-readback", "--baud=N", "--dump=FILE"}) {
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }
 
