@@ -9,14 +9,16 @@ namespace kivrel::configurator::core {
 
 WindowLanguage ChooseWindowLanguage(const std::string& langOption,
                                     const platform::locale::LanguageEnvironment& environment,
-                                    const std::filesystem::path& catalogueFolder, const std::string& programName) {
+                                    const std::filesystem::path& catalogueFolder,
+                                    const std::string& programName) {
     WindowLanguage language;
     if (langOption == "en") {
         language.m_strName = "en";
     } else if (langOption.empty()) {
         language.m_strName = platform::locale::ChooseCatalogue(environment, [&](const std::string& name) {
             std::error_code error;
-            return std::filesystem::is_regular_file(platform::locale::CatalogueFile(catalogueFolder, name), error);
+            return std::filesystem::is_regular_file(platform::locale::CatalogueFile(catalogueFolder, name),
+                                                    error);
         });
     }
     if (language.m_strName.empty()) return language;

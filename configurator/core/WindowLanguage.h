@@ -19,6 +19,7 @@ struct WindowLanguage {
 /// A catalogue that cannot be read leaves the originals, said on stderr under programName.
 WindowLanguage ChooseWindowLanguage(const std::string& langOption,
                                     const platform::locale::LanguageEnvironment& environment,
-                                    const std::filesystem::path& catalogueFolder, const std::string& programName);
+                                    const std::filesystem::path& catalogueFolder,
+                                    const std::string& programName);
 
 }  // namespace kivrel::configurator::core

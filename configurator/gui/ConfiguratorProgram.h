@@ -19,10 +19,10 @@
 namespace kivrel::configurator::gui {
 
 /// The start of both programs: the command line first (--help and --version touch nothing), the
-/// windows' language (the desktop's; Qt's own dialogs follow it), high priority, one copy per user (a
-/// second start brings the first window forward, says so on stderr and ends), the settings file
-/// fixed in the folder that is current at start, then the window with its program logic, and a
-/// parameter file given at start, until the window closes. programName: the window caption; fileKind:
+/// windows' language (--lang, else the desktop's; Qt's own dialogs follow it), high priority, one copy per
+/// user (a second start brings the first window forward, says so on stderr and ends), the settings file fixed
+/// in the folder that is current at start, then the window with its program logic, and a parameter file given
+/// at start, until the window closes. programName: the window caption; fileKind:
 /// "*.kvlm" or "*.kvlr"; engineArgs: what the engine takes besides the window and the settings file.
 template <typename Dialog, typename Engine, typename... EngineArgs>
 int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, ApplicationIconKind icon,
@@ -33,9 +33,9 @@ int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, A
     const std::filesystem::path& paramFile = std::get<ProgramStart>(start).m_paramFile;
     const std::filesystem::path paramPath =
         paramFile.empty() ? std::filesystem::path() : std::filesystem::absolute(paramFile);
-    const core::WindowLanguage language =
-        core::ChooseWindowLanguage("", platform::locale::ReadLanguageEnvironment(),
-                                   platform::locale::ProgramCatalogueFolder(), programName.toStdString());
+    const core::WindowLanguage language = core::ChooseWindowLanguage(
+        std::get<ProgramStart>(start).m_strLanguage, platform::locale::ReadLanguageEnvironment(),
+        platform::locale::ProgramCatalogueFolder(), programName.toStdString());
     platform::locale::UseCatalogue(language.m_catalogue.get());
     platform::os::RaiseProcessPriority();
     // Qt would act on switches of its own in the command line (-stylesheet, -platform, ...), also

@@ -128,6 +128,8 @@ TEST_F(ProgramCommandLineTest, CommandsAndValuesOfEachTool) {
         {"kivrel-ports", {"extra"}, 2, "kivrel-ports: extra operand 'extra'"},
         {"KivrelBaseMainPC", {"a.kvlm", "b.kvlm"}, 2, "KivrelBaseMainPC: extra operand 'b.kvlm'"},
         {"KivrelRoverPC", {"-h"}, 0, "Usage: KivrelRoverPC [OPTION]... [FILE]"},
+        {"KivrelRoverPC", {"--lang=fr"}, 2, "KivrelRoverPC: --lang takes zh or en, not 'fr'"},
+        {"KivrelBaseMainPC", {"--lang"}, 2, "KivrelBaseMainPC: option '--lang' requires an argument"},
     };
     const std::map<std::string, std::string> programs = Programs();
     for (const auto& c : cases) {

@@ -51,13 +51,15 @@ protected:
 
 TEST_F(EnglishBaseEngineTest, ConnectCommandAndDisconnectInEnglish) {
     engine->OnButtonClicked(1002);
-    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{
-                                     kBlack, "Serial port opened. Make sure the remote controller is switched on."}));
+    EXPECT_EQ(view.LastStatus(),
+              (configurator::core::StatusText{
+                  kBlack, "Serial port opened. Make sure the remote controller is switched on."}));
     EXPECT_EQ(view.ControlText(1002), "Disconnect");
     ASSERT_TRUE(WaitForStatus("Parameters downloaded"));
 
     engine->OnButtonClicked(1004);
-    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "Calibrating the stick zero points..."}));
+    EXPECT_EQ(view.LastStatus(),
+              (configurator::core::StatusText{kBlack, "Calibrating the stick zero points..."}));
     ASSERT_TRUE(WaitForStatus("Stick zero points calibrated"));
 
     view.editTexts.voltCalib = "8000";
@@ -74,11 +76,12 @@ TEST_F(EnglishBaseEngineTest, ConnectWithoutAMatchingPortExplainsInEnglish) {
     WriteFileBytes(IniPath(), "[Settings]\nMAIN_VID=1A86\nMAIN_PID=7523\n");
     StartEngine();
     engine->OnButtonClicked(1002);
-    EXPECT_EQ(view.LastStatus(),
-              (configurator::core::StatusText{kRed, "Could not open the serial port! Make sure USB is connected."}));
-    EXPECT_EQ(view.statusToolTip,
-              "no serial port with the USB ids 1a86:7523 (MAIN_VID/MAIN_PID in Setting.ini); kivrel-ports lists "
-              "the serial ports there are");
+    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{
+                                     kRed, "Could not open the serial port! Make sure USB is connected."}));
+    EXPECT_EQ(
+        view.statusToolTip,
+        "no serial port with the USB ids 1a86:7523 (MAIN_VID/MAIN_PID in Setting.ini); kivrel-ports lists "
+        "the serial ports there are");
     EXPECT_EQ(view.ControlText(1002), "Connect");
 }
 
@@ -87,7 +90,8 @@ TEST_F(EnglishBaseEngineTest, UpgradeButtonStartsAndStopsByItsEnglishCaption) {
     portMap.Register(9, slave.SlavePath(), "10c4", "ea60");
     view.openFileAnswer = dir / "fw.bmcf";
     engine->OnButtonClicked(1031);
-    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "Controller slave: firmware opened"}));
+    EXPECT_EQ(view.LastStatus(),
+              (configurator::core::StatusText{kBlack, "Controller slave: firmware opened"}));
 
     engine->OnButtonClicked(1032);
     EXPECT_EQ(view.ControlText(1032), "Stop");
@@ -104,8 +108,9 @@ TEST_F(EnglishBaseEngineTest, GamepadViewerAndHardwareErrorsInEnglish) {
     EXPECT_EQ(view.ControlText(1003), "View gamepad data");
 
     EXPECT_EQ(BaseErrorText(0, 0), "No hardware error");
-    EXPECT_EQ(BaseErrorText(0x11, 0x02),
-              "Master crystal error [LED1]\r\nMaster video link error [LED5]\r\nSlave stick error [LED2]\r\n");
+    EXPECT_EQ(
+        BaseErrorText(0x11, 0x02),
+        "Master crystal error [LED1]\r\nMaster video link error [LED5]\r\nSlave stick error [LED2]\r\n");
 }
 
 }  // namespace kivrel::base::core

@@ -1,10 +1,9 @@
-#include "configurator/core/WindowLanguage.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "configurator/core/WindowLanguage.h"
 #include "platform/locale/CatalogueFiles.h"
 #include "tests/support/EnglishTexts.h"
 #include "tests/support/FileBytes.h"
@@ -20,10 +19,12 @@ namespace {
 class WindowLanguageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(platform::locale::CatalogueFile(m_folder.Path(), "en").parent_path());
+        std::filesystem::create_directories(
+            platform::locale::CatalogueFile(m_folder.Path(), "en").parent_path());
         std::filesystem::copy_file(platform::locale::CatalogueFile(BuildCatalogueFolder(), "en"),
                                    platform::locale::CatalogueFile(m_folder.Path(), "en"));
-        std::filesystem::create_directories(platform::locale::CatalogueFile(m_folder.Path(), "de").parent_path());
+        std::filesystem::create_directories(
+            platform::locale::CatalogueFile(m_folder.Path(), "de").parent_path());
         WriteFileBytes(platform::locale::CatalogueFile(m_folder.Path(), "de"), "not a catalogue");
     }
 
@@ -49,7 +50,8 @@ TEST_F(WindowLanguageTest, OptionFirstThenTheDesktopAndTheOriginalsWhenACatalogu
         {"", "C.UTF-8", "", "", ""},
         {"zh", "en_US.UTF-8", "", "", ""},
         {"en", "C", "en", "Connect", ""},
-        {"", "de_DE.UTF-8", "", "", "KivrelRoverPC: no de texts (" + (m_folder / "de/LC_MESSAGES/kivrel.mo: ").string()},
+        {"", "de_DE.UTF-8", "", "",
+         "KivrelRoverPC: no de texts (" + (m_folder / "de/LC_MESSAGES/kivrel.mo: ").string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("--lang=" + c.option + " LANG=" + c.lang);

@@ -140,7 +140,9 @@ TEST_P(CaptionFitTest, EveryCaptionOfTheRoverWindowFits) {
     EXPECT_TRUE(misfits.empty()) << Describe(misfits, window.font());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, CaptionFitTest, ::testing::Values(Language::Chinese, Language::English),
-                         [](const auto& language) { return language.param == Language::English ? "English" : "Chinese"; });
+INSTANTIATE_TEST_SUITE_P(BothLanguages, CaptionFitTest,
+                         ::testing::Values(Language::Chinese, Language::English), [](const auto& language) {
+                             return language.param == Language::English ? "English" : "Chinese";
+                         });
 
 }  // namespace kivrel::configurator::gui

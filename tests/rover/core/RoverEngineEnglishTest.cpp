@@ -80,7 +80,8 @@ TEST_F(EnglishRoverEngineTest, UpgradeButtonStartsAndStopsByItsEnglishCaption) {
 TEST_F(EnglishRoverEngineTest, ParameterFileThatCannotBeReadSaysSoInRed) {
     view.openFileAnswer = dir / "missing.kvlr";
     engine->OnButtonClicked(1013);
-    EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kRed, "Could not open the parameter file!"}));
+    EXPECT_EQ(view.LastStatus(),
+              (configurator::core::StatusText{kRed, "Could not open the parameter file!"}));
     ASSERT_FALSE(view.fileRequests.empty());
     EXPECT_EQ(view.fileRequests.back().filter, "Rover parameters (*.kvlr)|*.kvlr|");
 }
