@@ -9,46 +9,46 @@
 
 #include "base/core/BaseControlIds.h"
 #include "base/core/BaseLinkEngine.h"
+#include "base/core/HeadlessBaseView.h"
 #include "fuzz/EngineFuzzerMain.h"
 #include "fuzz/EngineSession.h"
-#include "tests/base/core/RecordingBaseView.h"
 #include "tests/support/TestFrames.h"
+
+namespace kivrel::fuzz {
 
 namespace {
 
+namespace base_id = base::core::base_id;
+
 struct BaseProgram {
-    using Engine = kivrel::base::core::BaseLinkEngine;
-    using View = kivrel::base::core::RecordingBaseView;
+    using Engine = base::core::BaseLinkEngine;
+    using View = base::core::HeadlessBaseView;
     static constexpr const char* kParamFileName = "params.kvlm";
-    static std::unique_ptr<Engine> MakeEngine(View& view, kivrel::platform::window::IOwnerWindow& owner,
-                                              kivrel::platform::window::IMessagePoster& poster,
+    static std::unique_ptr<Engine> MakeEngine(View& view, platform::window::IOwnerWindow& owner,
+                                              platform::window::IMessagePoster& poster,
                                               const std::filesystem::path& ini,
-                                              kivrel::platform::usb::UsbBackend& usb) {
+                                              platform::usb::UsbBackend& usb) {
         return std::make_unique<Engine>(view, owner, poster, ini, usb);
     }
-    static constexpr size_t kPayloadLength = kivrel::base::core::kBasePayloadLength;
-    static constexpr size_t kFrameLength = kivrel::base::core::kBaseReplyLength;
+    static constexpr size_t kPayloadLength = base::core::kBasePayloadLength;
+    static constexpr size_t kFrameLength = base::core::kBaseReplyLength;
     static constexpr std::array<int, 9> kButtons = {
-        kivrel::base::core::base_id::kConnect,      kivrel::base::core::base_id::kStickZero,
-        kivrel::base::core::base_id::kTravelStart,  kivrel::base::core::base_id::kTravelStop,
-        kivrel::base::core::base_id::kCalibVoltage, kivrel::base::core::base_id::kResetVideo,
-        kivrel::base::core::base_id::kResetParams,  kivrel::base::core::base_id::kOpenParamFile,
-        kivrel::base::core::base_id::kSaveParamFile};
+        base_id::kConnect,     base_id::kStickZero,     base_id::kTravelStart,
+        base_id::kTravelStop,  base_id::kCalibVoltage,  base_id::kResetVideo,
+        base_id::kResetParams, base_id::kOpenParamFile, base_id::kSaveParamFile};
     static constexpr std::array<uint8_t, 10> kPages = {0x01, 0x02, 0x03, 0x04, 0x11,
                                                        0x12, 0x13, 0x14, 0x21, 0x22};
     static constexpr std::array<uint8_t, 5> kResults = {
-        kivrel::base::core::BASE_CMD_NONE, kivrel::base::core::BASE_CMD_RESET_PARAMS,
-        kivrel::base::core::BASE_CMD_STICK_ZERO, kivrel::base::core::BASE_CMD_FAILED,
-        kivrel::base::core::BASE_CMD_FAILED | kivrel::base::core::BASE_CMD_CALIB_VOLTAGE};
+        base::core::BASE_CMD_NONE, base::core::BASE_CMD_RESET_PARAMS, base::core::BASE_CMD_STICK_ZERO,
+        base::core::BASE_CMD_FAILED, base::core::BASE_CMD_FAILED | base::core::BASE_CMD_CALIB_VOLTAGE};
     static constexpr std::array<int, 8> kParamControls = {
-        kivrel::base::core::base_id::kJoystickMode,    kivrel::base::core::base_id::kMainComMode,
-        kivrel::base::core::base_id::kOtherComMode,    kivrel::base::core::base_id::kRadioType,
-        kivrel::base::core::base_id::SourceCombo(0),   kivrel::base::core::base_id::kNetcardSwitch,
-        kivrel::base::core::base_id::kReverseCheck[3], kivrel::base::core::base_id::kFailsafeCheck[15]};
+        base_id::kJoystickMode,    base_id::kMainComMode,      base_id::kOtherComMode,
+        base_id::kRadioType,       base_id::SourceCombo(0),    base_id::kNetcardSwitch,
+        base_id::kReverseCheck[3], base_id::kFailsafeCheck[15]};
 
     static std::vector<uint8_t> SealedReply(uint8_t result, uint8_t echo,
                                             const std::array<uint8_t, kPayloadLength>& payload) {
-        return kivrel::tests::support::test_frames::SealedBaseReply(result, echo, payload);
+        return tests::support::test_frames::SealedBaseReply(result, echo, payload);
     }
 
     // A changed parameter control, or what the user typed or chose before the next event.
@@ -75,12 +75,12 @@ struct BaseProgram {
 
     static bool KnownState(const Engine& engine) {
         return std::find(kPages.begin(), kPages.end(), engine.Page()) != kPages.end() &&
-               engine.Command() <= kivrel::base::core::BASE_CMD_TRAVEL_STOP;
+               engine.Command() <= base::core::BASE_CMD_TRAVEL_STOP;
     }
 };
 
 }  // namespace
 
-void kivrel::fuzz::FuzzOneEngineSession(FuzzedDataProvider& input) {
-    kivrel::fuzz::RunEngineSession<BaseProgram>(input);
-}
+void FuzzOneEngineSession(FuzzedDataProvider& input) { RunEngineSession<BaseProgram>(input); }
+
+}  // namespace kivrel::fuzz

@@ -6,20 +6,20 @@
 #include <filesystem>
 #include <vector>
 
+#include "configurator/core/HeadlessMessageLoop.h"
+#include "configurator/core/HeadlessOwnerWindow.h"
 #include "configurator/core/WindowCloseKind.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzFolder.h"
-#include "platform/window/QueuedMessagePoster.h"
 #include "tests/support/FakeUsbBackend.h"
-#include "tests/support/TestOwnerWindow.h"
 
 namespace kivrel::fuzz {
 
-// One run of a program's engine on its recording window, with no port, driven by the fuzz input:
-// sealed replies, frames with (mostly) wrong CRCs, button clicks, Enter and tooltips in any order,
-// and whatever else Program::OtherEvent does. After every event the engine's link state must be
-// one the device knows (Program::KnownState). Program names the engine, the view, the reply frame
-// and the ids; every input starts from a fresh install (no settings, no parameter file).
+// One run of a program's engine on its silent headless window, with no port, driven by the fuzz
+// input: sealed replies, frames with (mostly) wrong CRCs, button clicks, Enter and tooltips in any
+// order, and whatever else Program::OtherEvent does. After every event the engine's link state
+// must be one the device knows (Program::KnownState). Program names the engine, the view, the
+// reply frame and the ids; every input starts from a fresh install (no settings, no parameter file).
 template <class Program>
 void RunEngineSession(FuzzedDataProvider& input) {
     const std::filesystem::path ini = FuzzFolder() / "Setting.ini";
@@ -27,16 +27,16 @@ void RunEngineSession(FuzzedDataProvider& input) {
     std::filesystem::remove(ini);
     std::filesystem::remove(paramFile);
 
-    typename Program::View view;
+    typename Program::View view{nullptr};
     view.openFileAnswer = paramFile;
     view.saveFileAnswer = paramFile;
-    platform::window::QueuedMessagePoster poster;
-    tests::support::TestOwnerWindow owner{poster};
+    configurator::core::HeadlessMessageLoop loop;
+    configurator::core::HeadlessOwnerWindow owner{loop, nullptr};
     tests::support::FakeUsbBackend usb;
     {
-        auto enginePtr = Program::MakeEngine(view, owner, poster, ini, usb);
+        auto enginePtr = Program::MakeEngine(view, owner, loop, ini, usb);
         typename Program::Engine& engine = *enginePtr;
-        owner.Attach(&engine);
+        loop.Attach(engine);
         FUZZ_CHECK(engine.Start());
         for (int step = 0; step < 64 && input.remaining_bytes() > 0; ++step) {
             switch (input.ConsumeIntegralInRange(0, 5)) {
@@ -73,8 +73,8 @@ void RunEngineSession(FuzzedDataProvider& input) {
         }
         engine.OnWindowClosing(input.ConsumeBool() ? configurator::core::WindowCloseKind::CloseBox
                                                    : configurator::core::WindowCloseKind::Escape);
+        loop.SetReceiver(nullptr);  // the engine goes
     }
-    owner.Detach();
 }
 
 }  // namespace kivrel::fuzz

@@ -9,8 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string why;
-    const auto catalogue =
-        kivrel::platform::locale::MessageCatalogue::Parse(std::string(reinterpret_cast<const char*>(data), size), why);
+    const auto catalogue = kivrel::platform::locale::MessageCatalogue::Parse(
+        std::string(reinterpret_cast<const char*>(data), size), why);
     FUZZ_CHECK((catalogue == nullptr) != why.empty());
     if (catalogue == nullptr) return 0;
     // Keys of the real catalogue, with and without a context; strlen walks each translation to its end.

@@ -11,6 +11,8 @@
 #include "rover/core/RoverParamFile.h"
 #include "tests/support/FileBytes.h"
 
+namespace kivrel::fuzz {
+
 namespace {
 
 template <class Set>
@@ -18,25 +20,31 @@ void CheckStable(const std::filesystem::path& file) {
     Set first;
     FUZZ_CHECK(ReadParamFile(file, first));
     FUZZ_CHECK(WriteParamFile(file, first));
-    const std::string written = kivrel::tests::support::ReadFileBytes(file);
+    const std::string written = tests::support::ReadFileBytes(file);
     Set second;
     FUZZ_CHECK(ReadParamFile(file, second));
     FUZZ_CHECK(second == first);
     FUZZ_CHECK(WriteParamFile(file, second));
-    FUZZ_CHECK(kivrel::tests::support::ReadFileBytes(file) == written);
+    FUZZ_CHECK(tests::support::ReadFileBytes(file) == written);
+}
+
+int TestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider input(data, size);
+    const bool isRover = input.ConsumeBool();
+    const std::filesystem::path file = FuzzFolder() / (isRover ? "params.kvlr" : "params.kvlb");
+    tests::support::WriteFileBytes(file, input.ConsumeRemainingBytesAsString());
+    if (isRover) {
+        CheckStable<rover::core::RoverParams>(file);
+    } else {
+        CheckStable<base::core::BaseParamSet>(file);
+    }
+    return 0;
 }
 
 }  // namespace
 
+}  // namespace kivrel::fuzz
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzedDataProvider input(data, size);
-    const bool rover = input.ConsumeBool();
-    const std::filesystem::path file = kivrel::fuzz::FuzzFolder() / (rover ? "params.kvlr" : "params.kvlb");
-    kivrel::tests::support::WriteFileBytes(file, input.ConsumeRemainingBytesAsString());
-    if (rover) {
-        CheckStable<kivrel::rover::core::RoverParams>(file);
-    } else {
-        CheckStable<kivrel::base::core::BaseParamSet>(file);
-    }
-    return 0;
+    return kivrel::fuzz::TestOneInput(data, size);
 }

@@ -8,40 +8,41 @@
 
 #include "fuzz/EngineFuzzerMain.h"
 #include "fuzz/EngineSession.h"
+#include "rover/core/HeadlessRoverView.h"
 #include "rover/core/RoverControlIds.h"
 #include "rover/core/RoverLinkEngine.h"
-#include "tests/rover/core/RecordingRoverView.h"
 #include "tests/support/TestFrames.h"
+
+namespace kivrel::fuzz {
 
 namespace {
 
+namespace rover_id = rover::core::rover_id;
+
 struct RoverProgram {
-    using Engine = kivrel::rover::core::RoverLinkEngine;
-    using View = kivrel::rover::core::RecordingRoverView;
+    using Engine = rover::core::RoverLinkEngine;
+    using View = rover::core::HeadlessRoverView;
     static constexpr const char* kParamFileName = "params.kvlr";
-    static std::unique_ptr<Engine> MakeEngine(View& view, kivrel::platform::window::IOwnerWindow& owner,
-                                              kivrel::platform::window::IMessagePoster& poster,
-                                              const std::filesystem::path& ini,
-                                              kivrel::platform::usb::UsbBackend&) {
+    static std::unique_ptr<Engine> MakeEngine(View& view, platform::window::IOwnerWindow& owner,
+                                              platform::window::IMessagePoster& poster,
+                                              const std::filesystem::path& ini, platform::usb::UsbBackend&) {
         return std::make_unique<Engine>(view, owner, poster, ini);
     }
     static constexpr size_t kPayloadLength = 9;
-    static constexpr size_t kFrameLength = kivrel::rover::core::kRoverFrameLength;
-    static constexpr std::array<int, 5> kButtons = {
-        kivrel::rover::core::rover_id::kConnect, kivrel::rover::core::rover_id::kResetVideo,
-        kivrel::rover::core::rover_id::kResetParams, kivrel::rover::core::rover_id::kOpenParamFile,
-        kivrel::rover::core::rover_id::kSaveParamFile};
-    static constexpr std::array<uint8_t, 3> kPages = {kivrel::rover::core::ROVER_PAGE_WRITE_PARAMS,
-                                                      kivrel::rover::core::ROVER_PAGE_READ_PARAMS,
-                                                      kivrel::rover::core::ROVER_PAGE_STATUS};
+    static constexpr size_t kFrameLength = rover::core::kRoverFrameLength;
+    static constexpr std::array<int, 5> kButtons = {rover_id::kConnect, rover_id::kResetVideo,
+                                                    rover_id::kResetParams, rover_id::kOpenParamFile,
+                                                    rover_id::kSaveParamFile};
+    static constexpr std::array<uint8_t, 3> kPages = {rover::core::ROVER_PAGE_WRITE_PARAMS,
+                                                      rover::core::ROVER_PAGE_READ_PARAMS,
+                                                      rover::core::ROVER_PAGE_STATUS};
     static constexpr std::array<uint8_t, 4> kResults = {
-        kivrel::rover::core::ROVER_CMD_NONE, kivrel::rover::core::ROVER_CMD_RESET_PARAMS,
-        kivrel::rover::core::ROVER_CMD_FAILED,
-        kivrel::rover::core::ROVER_CMD_FAILED | kivrel::rover::core::ROVER_CMD_RESET_VIDEO};
+        rover::core::ROVER_CMD_NONE, rover::core::ROVER_CMD_RESET_PARAMS, rover::core::ROVER_CMD_FAILED,
+        rover::core::ROVER_CMD_FAILED | rover::core::ROVER_CMD_RESET_VIDEO};
 
     static std::vector<uint8_t> SealedReply(uint8_t result, uint8_t echo,
                                             const std::array<uint8_t, kPayloadLength>& payload) {
-        return kivrel::tests::support::test_frames::SealedRoverReply(result, echo, payload);
+        return tests::support::test_frames::SealedRoverReply(result, echo, payload);
     }
 
     // The radio type, the addresses and the port box as the user changes them.
@@ -70,15 +71,14 @@ struct RoverProgram {
 
     static bool KnownState(const Engine& engine) {
         const uint8_t page = engine.Page();
-        return (page == kivrel::rover::core::ROVER_PAGE_WRITE_PARAMS ||
-                page == kivrel::rover::core::ROVER_PAGE_READ_PARAMS ||
-                page == kivrel::rover::core::ROVER_PAGE_STATUS) &&
-               engine.Command() <= kivrel::rover::core::ROVER_CMD_RESET_VIDEO && !engine.IsPortOpen();
+        return (page == rover::core::ROVER_PAGE_WRITE_PARAMS || page == rover::core::ROVER_PAGE_READ_PARAMS ||
+                page == rover::core::ROVER_PAGE_STATUS) &&
+               engine.Command() <= rover::core::ROVER_CMD_RESET_VIDEO && !engine.IsPortOpen();
     }
 };
 
 }  // namespace
 
-void kivrel::fuzz::FuzzOneEngineSession(FuzzedDataProvider& input) {
-    kivrel::fuzz::RunEngineSession<RoverProgram>(input);
-}
+void FuzzOneEngineSession(FuzzedDataProvider& input) { RunEngineSession<RoverProgram>(input); }
+
+}  // namespace kivrel::fuzz

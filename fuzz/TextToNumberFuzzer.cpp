@@ -16,6 +16,8 @@
 #include "fuzz/FuzzCheck.h"
 #include "platform/profile/TextToNumber.h"
 
+namespace kivrel::fuzz {
+
 namespace {
 
 int32_t ReferenceDecimal(const std::string& text) {
@@ -53,21 +55,21 @@ struct Expected {
 };
 
 // Reads in window order, stopping at the first edit without an integer; ranges after all reads.
-Expected ReferenceValidation(const kivrel::base::core::BaseEditTexts& texts) {
+Expected ReferenceValidation(const base::core::BaseEditTexts& texts) {
     const auto voltCalib = ReferenceInteger(texts.voltCalib);
-    if (!voltCalib) return {kivrel::base::core::base_id::kVoltCalibEdit, false};
-    if (*voltCalib < 9000 || *voltCalib > 15000) return {kivrel::base::core::base_id::kVoltCalibEdit, true};
-    if (!ReferenceInteger(texts.baseAuxBaud)) return {kivrel::base::core::base_id::kBaseAuxBaud, false};
-    if (!ReferenceInteger(texts.roverAuxBaud)) return {kivrel::base::core::base_id::kRoverAuxBaud, false};
+    if (!voltCalib) return {base::core::base_id::kVoltCalibEdit, false};
+    if (*voltCalib < 9000 || *voltCalib > 15000) return {base::core::base_id::kVoltCalibEdit, true};
+    if (!ReferenceInteger(texts.baseAuxBaud)) return {base::core::base_id::kBaseAuxBaud, false};
+    if (!ReferenceInteger(texts.roverAuxBaud)) return {base::core::base_id::kRoverAuxBaud, false};
     struct Column {
         const std::array<std::string, 16>& texts;
         int (*editId)(int);
         int32_t low, high;
     };
-    const Column columns[] = {{texts.minPct, kivrel::base::core::base_id::MinTravelEdit, 0, 150},
-                              {texts.maxPct, kivrel::base::core::base_id::MaxTravelEdit, 0, 150},
-                              {texts.trimPct, kivrel::base::core::base_id::TrimEdit, -125, 125},
-                              {texts.failsafePct, kivrel::base::core::base_id::FailsafeEdit, -150, 150}};
+    const Column columns[] = {{texts.minPct, base::core::base_id::MinTravelEdit, 0, 150},
+                              {texts.maxPct, base::core::base_id::MaxTravelEdit, 0, 150},
+                              {texts.trimPct, base::core::base_id::TrimEdit, -125, 125},
+                              {texts.failsafePct, base::core::base_id::FailsafeEdit, -150, 150}};
     bool inRange = true;
     for (const Column& column : columns) {
         for (int ch = 0; ch < 16; ++ch) {
@@ -76,7 +78,7 @@ Expected ReferenceValidation(const kivrel::base::core::BaseEditTexts& texts) {
             inRange = inRange && *value >= column.low && *value <= column.high;
         }
     }
-    return inRange ? Expected{} : Expected{kivrel::base::core::base_id::FailsafeEdit(15), true};
+    return inRange ? Expected{} : Expected{base::core::base_id::FailsafeEdit(15), true};
 }
 
 // Mostly numbers near the ranges, written with blanks and signs, so that validation gets past the
@@ -89,17 +91,15 @@ std::string EditText(FuzzedDataProvider& input) {
     return text;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int TestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     const std::string number = input.ConsumeRandomLengthString(40);
-    FUZZ_CHECK(kivrel::platform::profile::DecimalToInt(number) == ReferenceDecimal(number));
-    FUZZ_CHECK(kivrel::platform::profile::HexToUInt(number) == ReferenceHex(number));
-    FUZZ_CHECK(ReferenceInteger(kivrel::base::core::IntToText(kivrel::platform::profile::DecimalToInt(
-                   number))) == kivrel::platform::profile::DecimalToInt(number));
+    FUZZ_CHECK(platform::profile::DecimalToInt(number) == ReferenceDecimal(number));
+    FUZZ_CHECK(platform::profile::HexToUInt(number) == ReferenceHex(number));
+    FUZZ_CHECK(ReferenceInteger(base::core::IntToText(platform::profile::DecimalToInt(number))) ==
+               platform::profile::DecimalToInt(number));
 
-    kivrel::base::core::BaseEditTexts texts;
+    base::core::BaseEditTexts texts;
     texts.voltCalib = EditText(input);
     texts.baseAuxBaud = EditText(input);
     texts.roverAuxBaud = EditText(input);
@@ -107,9 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (std::string& text : *column) text = EditText(input);
     }
     int32_t voltCalib = 0;
-    kivrel::base::core::BaseParamSet set;
-    const std::optional<kivrel::base::core::ValidationFailure> failure =
-        kivrel::base::core::ValidateBaseEdits(texts, voltCalib, set);
+    base::core::BaseParamSet set;
+    const std::optional<base::core::ValidationFailure> failure =
+        base::core::ValidateBaseEdits(texts, voltCalib, set);
     const Expected expected = ReferenceValidation(texts);
     FUZZ_CHECK(failure.has_value() == (expected.focusId != 0));
     if (failure) {
@@ -122,4 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(set.m_edit_sbus_failsafe_data_pct[15] == ReferenceInteger(texts.failsafePct[15]));
     }
     return 0;
+}
+
+}  // namespace
+
+}  // namespace kivrel::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return kivrel::fuzz::TestOneInput(data, size);
 }

@@ -52,6 +52,20 @@ struct Range {
 
 std::string IntToText(int32_t value) { return platform::os::FormatText("%d", value); }
 
+BaseEditTexts EditTextsOf(const BaseParamSet& set, int32_t voltCalib) {
+    BaseEditTexts texts;
+    texts.voltCalib = IntToText(voltCalib);
+    texts.baseAuxBaud = IntToText(set.m_edit_base_aux_com_baud);
+    texts.roverAuxBaud = IntToText(set.m_edit_rover_aux_com_baud);
+    for (size_t ch = 0; ch < 16; ++ch) {
+        texts.minPct[ch] = IntToText(set.m_edit_sbus_ch_min_pct[ch]);
+        texts.maxPct[ch] = IntToText(set.m_edit_sbus_ch_max_pct[ch]);
+        texts.trimPct[ch] = IntToText(set.m_edit_sbus_ch_trim_pct[ch]);
+        texts.failsafePct[ch] = IntToText(set.m_edit_sbus_failsafe_data_pct[ch]);
+    }
+    return texts;
+}
+
 std::optional<ValidationFailure> ValidateBaseEdits(const BaseEditTexts& texts, int32_t& voltCalib,
                                                    BaseParamSet& set) {
     // Reads one edit into its field; an edit that holds no integer stops with the focus on it.

@@ -34,4 +34,7 @@ std::optional<ValidationFailure> ValidateBaseEdits(const BaseEditTexts& texts, i
 /// The window-side text of an integer field ("%d").
 std::string IntToText(int32_t value);
 
+/// The edit texts that show set and voltCalib, which ValidateBaseEdits reads back as the same values.
+BaseEditTexts EditTextsOf(const BaseParamSet& set, int32_t voltCalib);
+
 }  // namespace kivrel::base::core

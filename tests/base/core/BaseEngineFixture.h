@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "base/core/BaseLinkEngine.h"
-#include "platform/window/QueuedMessagePoster.h"
+#include "configurator/core/HeadlessMessageLoop.h"
 #include "tests/base/core/RecordingBaseView.h"
 #include "tests/support/FakeUsbBackend.h"
 #include "tests/support/TempDir.h"
@@ -27,7 +27,7 @@ protected:
     /// A new engine, started as the window starts it.
     void StartEngine() {
         DestroyEngine();
-        engine = std::make_unique<BaseLinkEngine>(view, owner, poster, IniPath(), usb);
+        engine = std::make_unique<BaseLinkEngine>(view, owner, loop, IniPath(), usb);
         owner.Attach(engine.get());
         engine->Start();
     }
@@ -51,8 +51,8 @@ protected:
 
     tests::support::TempDir dir;
     RecordingBaseView view;
-    platform::window::QueuedMessagePoster poster;
-    tests::support::TestOwnerWindow owner{poster};
+    configurator::core::HeadlessMessageLoop loop;
+    tests::support::TestOwnerWindow owner{loop};
     tests::support::FakeUsbBackend usb;  // the gamepad: attached, its interface free
     std::unique_ptr<BaseLinkEngine> engine;
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "base/core/GamepadViewer.h"
 #include "configurator/core/WindowCloseKind.h"
@@ -63,11 +65,16 @@ TEST_F(GamepadEngineTest, SerialConvertersComingAndGoingChangeNothingInTheLink) 
     CompleteDownload();
     const uint8_t page = engine->Page();
     const size_t statusCount = view.statusTexts.size();
+    int delivered = 0;
+    loop.SetReceiver([&](uint32_t message, std::vector<uint8_t> block) {
+        ++delivered;
+        engine->OnWindowMessage(message, std::move(block));
+    });
     for (platform::usb::UsbDeviceEvent event :
          {platform::usb::UsbDeviceEvent::Left, platform::usb::UsbDeviceEvent::Arrived})
         usb.NotifyOtherDevice(event);
     owner.DispatchQueuedMessages();
-    ASSERT_EQ(poster.TryTakeMessage(), std::nullopt);  // both notices reached the engine
+    ASSERT_EQ(delivered, 2);  // both notices reached the engine
 
     EXPECT_EQ(engine->Page(), page);
     EXPECT_EQ(engine->Command(), 0);

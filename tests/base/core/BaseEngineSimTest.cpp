@@ -8,6 +8,7 @@
 #include "sim/serve/SimulatedDevice.h"
 #include "tests/base/core/BaseEngineFixture.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/TestParamSets.h"
 #include "tests/support/TestPortMap.h"
 
 namespace kivrel::base::core {
@@ -130,6 +131,26 @@ TEST_F(SimEngineTest, ComboChangeUploadsTheFourPages) {
     // Then back to the status pages.
     const size_t polled = sim.Log().PageCount(0x22);
     EXPECT_TRUE(owner.PumpUntil([&] { return sim.Log().PageCount(0x22) > polled; }));
+}
+
+// What a tool does without widgets: the downloaded set goes back to the device unchanged, and a
+// set shown in the window reaches it field for field.
+TEST_F(SimEngineTest, ShownSetsUploadAsTheyWereShown) {
+    ConnectAndDownload();
+    std::vector<sim::devices::SimBaseDevice::Page> downloaded;
+    for (int page = 1; page <= 4; ++page) downloaded.push_back(sim.Base()->ParamPage(page));
+    engine->OnEnterKey();
+    ASSERT_TRUE(WaitForStatus("参数上传成功"));
+    for (int page = 1; page <= 4; ++page)
+        EXPECT_EQ(sim.Base()->ParamPage(page), downloaded[page - 1]) << page;
+
+    view.ShowParamSet(test_sets::DistinctBaseParamSet(), 12000);
+    engine->OnEnterKey();
+    ASSERT_TRUE(WaitForStatus("参数上传成功"));
+    engine->OnButtonClicked(1002);
+    ConnectAndDownload();
+    ASSERT_EQ(view.shownSets.size(), 3u);  // two downloads and the set the test showed
+    EXPECT_EQ(view.shownSets[2].set, test_sets::DistinctBaseParamSet());
 }
 
 struct SimCommandCase {

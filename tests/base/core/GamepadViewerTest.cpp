@@ -7,7 +7,7 @@
 #include "base/core/GamepadViewer.h"
 #include "platform/window/DeviceNotice.h"
 #include "platform/window/WindowMessages.h"
-#include "tests/base/core/GamepadViewerHarness.h"
+#include "tests/base/support/GamepadViewerHarness.h"
 #include "tests/support/FakeUsbBackend.h"
 #include "tests/support/WaitUntil.h"
 

@@ -17,7 +17,7 @@
 #include "base/core/GamepadViewer.h"
 #include "platform/usb/LibUsbBackend.h"
 #include "sim/serve/GamepadEmulator.h"
-#include "tests/base/core/GamepadViewerHarness.h"
+#include "tests/base/support/GamepadViewerHarness.h"
 
 namespace kivrel::platform::usb {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/window/QueuedMessagePoster.h"
+#include "configurator/core/HeadlessMessageLoop.h"
 #include "rover/core/RoverLinkEngine.h"
 #include "tests/rover/core/RecordingRoverView.h"
 #include "tests/support/TempDir.h"
@@ -22,7 +22,7 @@ protected:
     std::filesystem::path IniPath() const { return dir / "Setting.ini"; }
 
     RoverLinkEngine& StartEngine() {
-        engine.emplace(view, owner, poster, IniPath());
+        engine.emplace(view, owner, loop, IniPath());
         owner.Attach(&*engine);
         engine->Start();
         return *engine;
@@ -32,9 +32,9 @@ protected:
 
     tests::support::TempDir dir;
     tests::support::TestPortMap ports;
-    platform::window::QueuedMessagePoster poster;
+    configurator::core::HeadlessMessageLoop loop;
     RecordingRoverView view;
-    tests::support::TestOwnerWindow owner{poster};
+    tests::support::TestOwnerWindow owner{loop};
     std::optional<RoverLinkEngine> engine;  // last: stops before what it uses goes away
 };
 

@@ -1,22 +1,24 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/core/GamepadViewer.h"
-#include "platform/window/QueuedMessagePoster.h"
-#include "tests/base/core/RecordingBaseView.h"
+#include "base/core/HeadlessBaseView.h"
+#include "configurator/core/HeadlessMessageLoop.h"
 #include "tests/support/TestOwnerWindow.h"
 
 namespace kivrel::base::core {
 
-// A gamepad viewer on a recording window, for tests on a fake USB back end or on the emulated
-// gamepad. The thread that makes it plays the window thread: Pump hands the posted reports and
-// device notices to the viewer as the window's message loop would.
+// A gamepad viewer on a silent headless window, for tests on a fake USB back end or on the
+// emulated gamepad. The thread that makes it plays the window thread: Pump hands the posted
+// reports and device notices to the viewer as the base engine would.
 class GamepadViewerHarness {
 public:
+    GamepadViewerHarness();
     ~GamepadViewerHarness();
 
     /// A new viewer on backend, started as the window starts it.
@@ -33,14 +35,14 @@ public:
     std::string Label() const { return view.ControlText(1172); }
     std::string Caption() const { return view.ControlText(1003); }
 
-    RecordingBaseView view;
-    platform::window::QueuedMessagePoster poster;
-    tests::support::TestOwnerWindow owner;
+    HeadlessBaseView view{nullptr};
+    configurator::core::HeadlessMessageLoop loop;
+    tests::support::TestOwnerWindow owner{loop};
     std::unique_ptr<GamepadViewer> viewer;
     int reportsShown = 0;
 
 private:
-    void Deliver(const platform::window::PostedMessage& message);
+    void Deliver(uint32_t message, const std::vector<uint8_t>& block);
 };
 
 }  // namespace kivrel::base::core
