@@ -44,6 +44,7 @@ LocaleName SplitLocaleName(std::string_view name) {
     return parts;
 }
 
+// The C locale by any of its names: it speaks no language, so it gives the originals.
 bool IsCLocale(const std::string& name) {
     return name.empty() || name == "C" || name == "POSIX" || name.starts_with("C.") || name.starts_with("C@");
 }
@@ -77,7 +78,8 @@ std::string ChooseCatalogue(const LanguageEnvironment& environment,
     const std::string& messages = !environment.lcAll.empty()        ? environment.lcAll
                                   : !environment.lcMessages.empty() ? environment.lcMessages
                                                                     : environment.lang;
-    if (IsCLocale(messages)) return "";
+    // gettext ignores LANGUAGE in the plain C locale only; C.UTF-8 lets it speak.
+    if (messages.empty() || messages == "C" || messages == "POSIX") return "";
     std::vector<std::string> preferences;
     std::string_view list = environment.language;
     while (!list.empty()) {

@@ -17,11 +17,12 @@ LanguageEnvironment ReadLanguageEnvironment();
 
 /// The catalogue the windows take, empty for the Chinese originals. In gettext's order: the locale
 /// of messages is LC_ALL, else LC_MESSAGES, else LANG; the C or POSIX locale (or none) gives the
-/// originals, as it does to every gettext program, so scripts and tests see what they always saw.
-/// Otherwise the preferences of LANGUAGE (or the locale alone) are tried in turn: a Chinese one
-/// gives the originals, another the first catalogue that hasCatalogue finds for it ("de_AT.UTF-8"
-/// tries "de_AT" and "de"). When none has one, English ("en"). Names that are not a language's
-/// (a path, say) are passed over.
+/// originals and, as glibc does, makes LANGUAGE count for nothing, so scripts and tests see what
+/// they always saw. Otherwise the preferences of LANGUAGE (or the locale alone) are tried in turn:
+/// a Chinese one or C.UTF-8 gives the originals, another the first catalogue that hasCatalogue
+/// finds for it ("de_AT.UTF-8" tries "de_AT" and "de"). When none has one, English ("en"), whether
+/// or not the machine has generated that locale. Names that are not a language's (a path, say)
+/// are passed over.
 std::string ChooseCatalogue(const LanguageEnvironment& environment,
                             const std::function<bool(const std::string&)>& hasCatalogue);
 

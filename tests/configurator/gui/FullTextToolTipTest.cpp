@@ -20,9 +20,9 @@ namespace {
 // The tooltip of the label that shows caption, or of the control with id when caption is empty.
 QString ToolTipOf(const platform::qt::DialogWindow& window, int id, const char* caption = "") {
     for (const auto& [control, widget] : window.Controls()) {
-        const bool wanted = *caption != '\0' ? control.kind == platform::qt::ControlKind::Label &&
-                                                   control.text == caption
-                                             : control.id == id;
+        const bool wanted = *caption != '\0'
+                                ? control.kind == platform::qt::ControlKind::Label && control.text == caption
+                                : control.id == id;
         if (wanted) return widget->toolTip();
     }
     ADD_FAILURE() << "no control " << id << " " << caption;

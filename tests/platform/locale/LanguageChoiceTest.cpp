@@ -21,7 +21,10 @@ TEST(LanguageChoiceTest, FollowsGettextsOrderAndFallsBackToEnglish) {
         {{"", "", "", "C"}, ""},
         {{"", "", "", "C.UTF-8"}, ""},
         {{"", "", "", "POSIX"}, ""},
-        {{"en", "", "", "C.UTF-8"}, ""},  // LANGUAGE means nothing in the C locale
+        {{"en", "", "", "C"}, ""},  // LANGUAGE means nothing in the C locale
+        {{"en", "", "", "POSIX"}, ""},
+        {{"en", "", "", "C.UTF-8"}, "en"},  // but in C.UTF-8, as glibc has it
+        {{"C.UTF-8:de", "", "", "de_DE.UTF-8"}, ""},
         {{"", "", "", "zh_CN.UTF-8"}, ""},
         {{"", "", "", "zh_TW.UTF-8"}, ""},
         {{"", "", "", "en_US.UTF-8"}, "en"},
