@@ -19,6 +19,22 @@ namespace {
 
 constexpr std::chrono::milliseconds kSendPeriod{20};
 
+// In the order of the table's fields. A stop leaves the status line as it is.
+constexpr configurator::core::FirmwareUpgradeTable kBaseUpgradeTable{base_text::kFirmwareFileFilter,
+                                                                     base_text::kFirmwareFileDefaultExt,
+                                                                     base_text::kFirmwareOpenedSuffix,
+                                                                     base_id::kStartUpgrade,
+                                                                     base_text::kStartUpgrade,
+                                                                     base_text::kStopUpgrade,
+                                                                     base_id::kFirmwareVersion,
+                                                                     base_text::kEnteringUpgradeSuffix,
+                                                                     base_text::kUpgradingSuffix,
+                                                                     base_text::kUpgradePortFailedSuffix,
+                                                                     base_text::kUpgradeDoneSuffix,
+                                                                     base_text::kWrongDeviceSuffix,
+                                                                     base_text::kUpgradeStepFailedSuffix,
+                                                                     nullptr};
+
 platform::window::FileRequest ParamFileRequest(platform::window::FileDialogMode mode,
                                                const std::string& initialName) {
     return {mode, Tr(base_text::kParamFileFilter), base_text::kParamFileDefaultExt, initialName};
@@ -32,7 +48,8 @@ BaseLinkEngine::BaseLinkEngine(IBaseView& view, platform::window::IOwnerWindow& 
     : m_view(view),
       m_strIniPath(std::move(iniPath)),
       m_gamepad(view, owner, poster, usb),
-      m_upgrade(view, *this),
+      m_upgradeDevice(*this),
+      m_upgrade(view, m_upgradeDevice, kBaseUpgradeTable),
       m_link(
           {kBaseReplySync1, kBaseReplySync2, kBaseReplyLength}, kSendPeriod,
           [this] { return EncodeRequest(); }, owner, poster) {

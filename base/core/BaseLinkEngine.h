@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "base/core/BaseFirmwareUpgrade.h"
 #include "base/core/BaseParamSet.h"
 #include "base/core/BaseProtocol.h"
 #include "base/core/BaseSettings.h"
+#include "base/core/BaseUpgradeDevice.h"
 #include "base/core/BaseUpgradeLink.h"
 #include "base/core/BaseView.h"
 #include "base/core/BaseWindowEvents.h"
 #include "base/core/GamepadViewer.h"
+#include "configurator/core/FirmwareUpgradeFlow.h"
 #include "link/DeviceLink.h"
 #include "platform/usb/UsbBackend.h"
 #include "platform/window/MessagePoster.h"
@@ -72,8 +73,8 @@ public:
     const BaseSettings& Settings() const override { return m_settings; }
     /// Window thread: the set, when a download has finished since the port was opened.
     std::optional<BaseParamSet> DownloadedParamSet() const override;
-    /// The firmware upgrade of this window's buttons 1031 and 1032.
-    const BaseFirmwareUpgrade& FirmwareUpgrade() const { return m_upgrade; }
+    /// The MCU and port of this window's firmware upgrade (buttons 1031 and 1032).
+    const BaseUpgradeDevice& UpgradeDevice() const { return m_upgradeDevice; }
 
     /// Window thread: the gamepad viewer (button 1003, label 1172).
     const GamepadViewer& Gamepad() const { return m_gamepad; }
@@ -82,6 +83,8 @@ public:
     uint8_t Command() const { return m_nCommand.load(); }
     uint16_t CommandArg() const { return m_nCommandArg.load(); }
     uint8_t Page() const { return m_nPage.load(); }
+    /// Any thread: whether the serial port is open.
+    bool IsPortOpen() const { return m_link.IsOpen(); }
 
 private:
     std::span<const uint8_t> EncodeRequest();
@@ -136,8 +139,9 @@ private:
     // upload's bytes, as the controller has always received them.
     BaseRequestFrame m_request{};
     GamepadViewer m_gamepad;
-    BaseFirmwareUpgrade m_upgrade;  // buttons 1031, 1032 and WM_IAP_STATUS
-    link::DeviceLink m_link;        // last: stops first, before what its ticks use goes away
+    BaseUpgradeDevice m_upgradeDevice;
+    configurator::core::FirmwareUpgradeFlow m_upgrade;  // buttons 1031, 1032 and WM_IAP_STATUS
+    link::DeviceLink m_link;  // last: stops first, before what its ticks use goes away
 };
 
 }  // namespace kivrel::base::core

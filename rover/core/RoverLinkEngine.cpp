@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "configurator/core/ParamBackup.h"
 #include "configurator/core/PortOpenDiagnosis.h"
 #include "platform/window/ColorRef.h"
 #include "platform/window/WindowMessages.h"
@@ -19,6 +20,16 @@ namespace {
 
 constexpr std::chrono::milliseconds kSendPeriod{100};
 
+// In the order of the table's fields. A stop clears the status line.
+constexpr configurator::core::FirmwareUpgradeTable kRoverUpgradeTable{
+    rover_text::kFirmwareFileFilter, rover_text::kFirmwareFileDefaultExt,
+    rover_text::kFirmwareOpened,     rover_id::kStartUpgrade,
+    rover_text::kStartUpgrade,       rover_text::kStopUpgrade,
+    rover_id::kFirmwareVersion,      rover_text::kEnteringUpgrade,
+    rover_text::kUpgrading,          rover_text::kPortOpenFailed,
+    rover_text::kUpgradeDone,        rover_text::kWrongDevice,
+    rover_text::kUpgradeStepFailed,  ""};
+
 platform::window::FileRequest ParamFileRequest(platform::window::FileDialogMode mode,
                                                const std::string& initialName) {
     return {mode, Tr(rover_text::kParamFileFilter), rover_text::kParamFileDefaultExt, initialName};
@@ -31,7 +42,7 @@ RoverLinkEngine::RoverLinkEngine(IRoverView& view, platform::window::IOwnerWindo
     : m_view(view),
       m_strIniPath(std::move(iniPath)),
       m_portSelection(view),
-      m_upgrade(view, *this),
+      m_upgrade(view, *this, kRoverUpgradeTable),
       m_link(
           {kRoverReplySync1, kRoverReplySync2, kRoverFrameLength}, kSendPeriod,
           [this] { return EncodeRequest(); }, owner, poster) {
@@ -231,11 +242,17 @@ void RoverLinkEngine::DisconnectLink() {
     m_view.SetControlText(rover_id::kConnect, Tr(rover_text::kConnect));
 }
 
-void RoverLinkEngine::CloseLinkForUpgrade() { DisconnectLink(); }
-
 std::optional<RoverParams> RoverLinkEngine::DownloadedParams() const {
     if (!m_bParamsDownloaded) return std::nullopt;
     return m_paramSet;  // only this thread writes it
+}
+
+void RoverLinkEngine::BackUpParams() {
+    const std::optional<RoverParams> params = DownloadedParams();
+    if (!params) return;
+    configurator::core::SaveParamBackup(
+        "rover-params", ".kvlr",
+        [&params](const std::filesystem::path& path) { return WriteParamFile(path, *params); });
 }
 
 void RoverLinkEngine::OnBnClickedResetParams() {

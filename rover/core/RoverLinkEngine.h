@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "configurator/core/FirmwareUpgradeFlow.h"
+#include "configurator/core/UpgradeDevice.h"
 #include "link/DeviceLink.h"
 #include "platform/window/MessagePoster.h"
 #include "platform/window/OwnerWindow.h"
-#include "rover/core/RoverFirmwareUpgrade.h"
 #include "rover/core/RoverParams.h"
 #include "rover/core/RoverPortSelection.h"
 #include "rover/core/RoverProtocol.h"
-#include "rover/core/RoverUpgradeLink.h"
 #include "rover/core/RoverView.h"
 #include "rover/core/RoverWindowEvents.h"
 
@@ -25,7 +25,7 @@ namespace kivrel::rover::core {
 // machine driven by the rover's replies, the connect, reset and upload actions, parameter files,
 // the port box and the COM_NUM setting. The window forwards its events here and shows what the
 // engine asks of it through IRoverView. Unless noted, every call runs on the window thread.
-class RoverLinkEngine : public IRoverWindowEvents, public IRoverUpgradeLink {
+class RoverLinkEngine : public IRoverWindowEvents, public configurator::core::IUpgradeDevice {
 public:
     /// poster hands the link's reply frames to the window thread; iniPath is the Setting.ini fixed
     /// at program start.
@@ -61,20 +61,32 @@ public:
     /// page 0x01 until the rover echoes it. Does not look at the connection.
     void StartParamUpload();
 
-    /// Link state, for the firmware upgrade and for tests. Any thread.
+    /// Link state, for tests. Any thread.
     uint8_t Command() const { return m_nCommand.load(); }
     uint8_t Page() const { return m_nPage.load(); }
-    int32_t ComNumber() const override { return m_com_number; }
+    int32_t ComNumber() const { return m_com_number; }
     int32_t ComIndex() const { return m_portSelection.ComIndex(); }
     /// Any thread: whether the serial port is open (the caption of rover_id::kConnect (1002) may still say
     /// otherwise after a failed write closed it).
     bool IsPortOpen() const { return m_link.IsOpen(); }
 
-    /// Window thread: what the firmware upgrade needs of the link.
-    void CloseLinkForUpgrade() override;
-    std::optional<RoverParams> DownloadedParams() const override;
+    /// Window thread: the parameters, when a download from the rover has finished since the port
+    /// was last opened; nothing otherwise.
+    std::optional<RoverParams> DownloadedParams() const;
 
 private:
+    // The rover as its firmware upgrade sees it: one MCU on the port of the port box, which the
+    // link hands over. Its texts name no MCU.
+    void ChooseFirmware(const std::filesystem::path&) override {}
+    std::string TargetName() const override { return ""; }
+    // Both MCUs of the remote controller have the rover's chip: only the target keeps their
+    // firmware out of the rover.
+    upgrade::FirmwareTarget Target() const override { return upgrade::FirmwareTarget::Rover; }
+    bool SharesLinkPort() const override { return true; }
+    void BackUpParams() override;
+    void CloseLink() override { DisconnectLink(); }
+    int32_t FindPort() override { return m_com_number; }
+
     void HandleRoverReply(const uint8_t* frame);
     void HandleCommandResult(uint8_t result);
     void HandlePageEcho(const RoverReply& reply);
@@ -113,8 +125,8 @@ private:
     bool m_bStopped = false;
     bool m_bParamsDownloaded = false;  // a download finished since the port was opened
 
-    RoverFirmwareUpgrade m_upgrade;  // buttons 1031, 1032 and WM_IAP_STATUS
-    link::DeviceLink m_link;         // last: stops first, before what its ticks use goes away
+    configurator::core::FirmwareUpgradeFlow m_upgrade;  // buttons 1031, 1032 and WM_IAP_STATUS
+    link::DeviceLink m_link;  // last: stops first, before what its ticks use goes away
 };
 
 }  // namespace kivrel::rover::core

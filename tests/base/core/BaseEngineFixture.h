@@ -20,9 +20,9 @@ namespace kivrel::base::core {
 
 // An engine on a recording window whose Setting.ini lies in a fresh folder. The test thread is
 // the window thread.
-class BaseEngineTest : public ::testing::Test {
+class BaseEngineHarness {
 protected:
-    ~BaseEngineTest() override { DestroyEngine(); }
+    ~BaseEngineHarness() { DestroyEngine(); }
 
     /// A new engine, started as the window starts it.
     void StartEngine() {
@@ -56,6 +56,8 @@ protected:
     tests::support::FakeUsbBackend usb;  // the gamepad: attached, its interface free
     std::unique_ptr<BaseLinkEngine> engine;
 };
+
+class BaseEngineTest : public ::testing::Test, public BaseEngineHarness {};
 
 // The same, started before each test.
 class StartedBaseEngineTest : public BaseEngineTest {

@@ -17,7 +17,7 @@ namespace kivrel::rover::core {
 
 // One engine in a fresh working folder (its Setting.ini lives there) with a port map of its own,
 // so no real serial port of the machine is ever listed or opened.
-class RoverEngineFixture : public ::testing::Test {
+class RoverEngineHarness {
 protected:
     std::filesystem::path IniPath() const { return dir / "Setting.ini"; }
 
@@ -37,5 +37,7 @@ protected:
     tests::support::TestOwnerWindow owner{loop};
     std::optional<RoverLinkEngine> engine;  // last: stops before what it uses goes away
 };
+
+class RoverEngineFixture : public ::testing::Test, public RoverEngineHarness {};
 
 }  // namespace kivrel::rover::core
