@@ -9,5 +9,5 @@ pot=${1:-build/kivrel.pot}
 mkdir -p "$(dirname "$pot")"
 scripts/po-template.sh "$pot"
 while read -r language; do
-  [ -n "$language" ] && msgmerge --quiet --update --backup=none --no-fuzzy-matching "po/$language.po" "$pot"
+  [ -n "$language" ] && msgmerge --quiet --update --backup=none --no-fuzzy-matching --no-wrap "po/$language.po" "$pot"
 done < po/LINGUAS
