@@ -35,7 +35,10 @@ def offenders(library):
 
 def main():
     build = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else 'build')
-    libraries = sorted(build.rglob('libkivrel_*.a'))
+    # Only the libraries the build tree still makes: a reused tree keeps those of removed targets.
+    made = (build / 'build.ninja').read_text() if (build / 'build.ninja').exists() else ''
+    libraries = sorted(lib for lib in build.rglob('libkivrel_*.a')
+                       if not made or str(lib.relative_to(build)) in made)
     if not libraries:
         print(f'no libkivrel_*.a below {build}', file=sys.stderr)
         return 2
