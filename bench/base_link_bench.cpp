@@ -3,7 +3,9 @@
 // are the program's alone. Measures the time from the connect click to "参数下载成功", then the
 // program's CPU use and memory while it polls the controller.
 // Usage: base_link_bench [connects [poll seconds [kivrel-sim switches...]]]
-//        (default 20 connects, 10 s, a plain simulated controller)
+//        (default 100 connects, 10 s, a plain simulated controller)
+// Targets: the download in 4 ticks in at least 99 of 100 connects (the least there is: one page a
+// tick); the window's CPU and memory against baselines are window_cost_bench's.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,9 +36,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr double kTickMs = 20;
-constexpr double kTargetTicks = 5;
-constexpr double kTargetCpuPercent = 3;
-constexpr double kTargetResidentMb = 80;
+constexpr double kTargetTicks = 4;
+constexpr double kTargetShareWithinTicks = 0.99;
 constexpr int kDownloadTimeoutMs = 5000;
 
 const QString kDownloaded = QString::fromUtf8("参数下载成功");
@@ -126,7 +127,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int connects = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const int connects = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const int pollSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     QStringList simSwitches;
     for (int i = 3; i < argc; ++i) simSwitches << QString::fromLocal8Bit(argv[i]);
@@ -195,8 +196,13 @@ int main(int argc, char** argv) {
     const auto ticks = [](double ms) { return std::ceil(ms / kTickMs); };
     std::printf("\nconnect click to \"参数下载成功\", %d connects (least possible: 4 ticks)\n", connects);
     std::printf("  median %6.1f ms = %2.0f ticks\n", medianMs, ticks(medianMs));
-    std::printf("  max    %6.1f ms = %2.0f ticks   target <= %.0f ticks: %s\n", maxMs, ticks(maxMs),
-                kTargetTicks, Verdict(ticks(maxMs) <= kTargetTicks));
+    std::printf("  max    %6.1f ms = %2.0f ticks\n", maxMs, ticks(maxMs));
+    const auto within = std::count_if(downloadMs.begin(), downloadMs.end(),
+                                      [&](double ms) { return ticks(ms) <= kTargetTicks; });
+    const double share = double(within) / double(connects);
+    std::printf("  within %.0f ticks: %ld of %d   target >= %.0f %% (on an idle machine): %s\n", kTargetTicks,
+                static_cast<long>(within), connects, kTargetShareWithinTicks * 100,
+                Verdict(share >= kTargetShareWithinTicks));
 
     // Connected and polling the status pages, with the event loop running as in the program.
     PaintCounter paints;
@@ -212,12 +218,11 @@ int main(int argc, char** argv) {
     const double rssMb = StatusMb("VmRSS");
     const double hwmMb = StatusMb("VmHWM");
     std::printf("\npolling for %d s (%d repaints of the window's controls)\n", pollSeconds, paints.count);
-    std::printf("  CPU      %6.2f %% of one core     target < %.0f %%: %s\n", cpuPercent, kTargetCpuPercent,
-                Verdict(cpuPercent < kTargetCpuPercent));
+    std::printf("  CPU      %6.2f %% of one core (window_cost_bench sets it against its baselines)\n",
+                cpuPercent);
     std::printf("    of it the window thread %.1f %%, the other threads %.1f %% (in clock ticks)\n",
                 windowCpuPercent, cpuPercent - windowCpuPercent);
-    std::printf("  VmRSS    %6.1f MB                target < %.0f MB: %s\n", rssMb, kTargetResidentMb,
-                Verdict(rssMb >= 0 && rssMb < kTargetResidentMb));
+    std::printf("  VmRSS    %6.1f MB\n", rssMb);
     std::printf("  VmHWM    %6.1f MB (peak)\n", hwmMb);
 
     window.close();  // as the close box: stops the sender and closes the port

@@ -181,12 +181,14 @@ int main(int argc, char** argv) {
     std::printf("\nreceive latency, byte written on the pty master to callback, %d bytes\n", count);
     MeasureFourCases(MeasureReceive, count, granted, rtReceive);
     if (realTime) {
-        const double tickP99 = std::max(rtTicks[0].p99_ms, rtTicks[1].p99_ms);
+        // The tick's target holds on an idle machine; the busy case is shown beside it.
+        const double tickP99 = rtTicks[0].p99_ms;
         const double receiveP99 = std::max(rtReceive[0].p99_ms, rtReceive[1].p99_ms);
         std::printf(
-            "\ntargets with SCHED_FIFO: p99 tick deviation < 1 ms: %s (%.3f ms); "
+            "\ntargets with SCHED_FIFO: p99 tick deviation <= 0.5 ms idle: %s (%.3f ms; busy %.3f ms); "
             "p99 receive latency < 1 ms: %s (%.3f ms)\n",
-            tickP99 < 1.0 ? "met" : "MISSED", tickP99, receiveP99 < 1.0 ? "met" : "MISSED", receiveP99);
+            tickP99 <= 0.5 ? "met" : "MISSED", tickP99, rtTicks[1].p99_ms,
+            receiveP99 < 1.0 ? "met" : "MISSED", receiveP99);
     } else {
         std::printf("\ntargets apply to SCHED_FIFO, which this process was refused\n");
     }

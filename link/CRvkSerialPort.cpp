@@ -86,14 +86,20 @@ bool CRvkSerialPort::Open(int number) {
     // USB adapters would otherwise hold replies for up to 16 ms, close to the 20 ms period.
     opened.RequestLowLatency();
     if (const int error = opened.Flush()) return fail("PurgeComm()", error);
+    int threadError = 0;
     {
+        // The reader's thread object is set under the lock with the handle: from the moment the
+        // handle is stored, a failing write on the sender thread may close the port and join it.
         std::lock_guard lock(m_csComm);
         m_hComm.TakeFrom(opened);
+        try {
+            m_pReaderThread = std::thread(&CRvkSerialPort::ReaderThread, this);
+        } catch (const std::system_error& e) {
+            threadError = e.code().value();
+        }
     }
-    try {
-        m_pReaderThread = std::thread(&CRvkSerialPort::ReaderThread, this);
-    } catch (const std::system_error& e) {
-        ReportErrorCode("AfxBeginThread()", e.code().value());
+    if (threadError != 0) {
+        ReportErrorCode("AfxBeginThread()", threadError);
         return false;
     }
     return true;

@@ -21,7 +21,9 @@ DeviceLink::~DeviceLink() { Stop(); }
 bool DeviceLink::Start() {
     m_port.SetReceiveCallback(&FrameSync::Receive, &m_frameSync);
     m_port.SetOwner(&m_owner);
-    if (m_sender.Start(m_period, [this] { SendRequest(); })) return true;
+    if (m_sender.Start(
+            m_period, [this] { SendRequest(); }, /*timerStopped=*/true))
+        return true;
     // The periodic timer stands for the multimedia timer the sender was always woken by.
     const int error = errno;
     m_owner.ShowErrorBox(link_text::kErrorBoxCaption,
@@ -30,9 +32,25 @@ bool DeviceLink::Start() {
     return false;
 }
 
-bool DeviceLink::Open(int number) { return m_port.Open(number); }
+bool DeviceLink::Open(int number) {
+    const bool opened = m_port.Open(number);
+    MatchSenderToPort();
+    return opened;
+}
 
-void DeviceLink::Close() { m_port.Close(); }
+void DeviceLink::Close() {
+    m_port.Close();
+    MatchSenderToPort();
+}
+
+void DeviceLink::MatchSenderToPort() {
+    std::lock_guard lock(m_senderTimerMutex);
+    if (!m_port.IsOpen()) {
+        m_sender.KillTimer();
+    } else if (!m_sender.TimerRunning()) {
+        m_sender.RestartTimer();
+    }
+}
 
 void DeviceLink::Stop() {
     if (m_bStopped) return;
@@ -45,6 +63,8 @@ void DeviceLink::Stop() {
 void DeviceLink::SendRequest() {
     const std::span<const uint8_t> request = m_encode();
     m_port.WriteFrame(request.data(), request.size());
+    // A failed write has closed the port: nothing more to send until the window opens it again.
+    if (!m_port.IsOpen()) MatchSenderToPort();
 }
 
 }  // namespace kivrel::link

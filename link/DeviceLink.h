@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -17,7 +18,8 @@ namespace kivrel::link {
 // The link that both programs run to their device: the serial port with its reader feeding the
 // frame synchronizer, which posts every reply frame to the window as WM_LINK_FRAME, and the
 // periodic sender that writes one request per tick while the port is open. Owns the start and
-// stop order of the three.
+// stop order of the three. The sender's timer runs only while the port is open, the first tick
+// right after the open: with nothing to write, the sender sleeps.
 class DeviceLink {
 public:
     struct ReplyFormat {
@@ -36,11 +38,12 @@ public:
     DeviceLink(const DeviceLink&) = delete;
     DeviceLink& operator=(const DeviceLink&) = delete;
 
-    /// Window thread, once: hooks the port to the synchronizer and starts the sender. No port is
-    /// open yet. A sender that cannot start is reported in the error box and gives false: the
-    /// program would otherwise never poll its device.
+    /// Window thread, once: hooks the port to the synchronizer and starts the sender, its timer
+    /// stopped: no port is open yet. A sender that cannot start is reported in the error box and gives false:
+    /// the program would otherwise never poll its device.
     bool Start();
-    /// Window thread: closes first, then opens COM<number>; false when it cannot be opened.
+    /// Window thread: closes first, then opens COM<number>; false when it cannot be opened. The
+    /// first request goes out at once.
     bool Open(int number);
     /// Window thread, right after Open failed: errno of the failed open, 0 when none was tried.
     int LastOpenError() const { return m_port.LastOpenError(); }
@@ -48,12 +51,16 @@ public:
     void Close();
     /// Any thread: whether the port is open (a failed write may have closed it meanwhile).
     bool IsOpen() const { return m_port.IsOpen(); }
+    /// Any thread: whether the sender's timer runs (it does while the port is open).
+    bool SenderTicking() const { return m_sender.TimerRunning(); }
     /// Window thread, the close sequence: kills the send timer, waits for the sender to end while
     /// dispatching the window's messages, closes the port. Harmless when done before.
     void Stop();
 
 private:
     void SendRequest();
+    /// Any thread: runs the sender's timer while the port is open and stops it while closed.
+    void MatchSenderToPort();
 
     platform::window::IOwnerWindow& m_owner;
     const std::chrono::milliseconds m_period;
@@ -62,6 +69,9 @@ private:
     FrameSync m_frameSync;
     CRvkSerialPort m_port;
     bool m_bStopped = false;
+    // The check of the port and the change of the timer happen together, so that a write failing
+    // on the sender thread cannot stop the timer of a port the window has just opened again.
+    std::mutex m_senderTimerMutex;
     // Declared last so that it stops before anything its ticks use goes away.
     SenderThread m_sender;
 };

@@ -16,13 +16,14 @@ constexpr auto kDispatchPause = std::chrono::milliseconds(1);
 
 SenderThread::~SenderThread() { Stop(nullptr); }
 
-bool SenderThread::Start(std::chrono::milliseconds period, Tick onTick) {
+bool SenderThread::Start(std::chrono::milliseconds period, Tick onTick, bool timerStopped) {
     if (m_thread.joinable() || period <= std::chrono::milliseconds::zero() || !onTick) return false;
     if (!m_exit.Create() || !m_timer.Start(period)) {
         m_exit.Close();
         m_timer.Close();
         return false;
     }
+    if (timerStopped) m_timer.Stop();
     m_onTick = std::move(onTick);
     try {
         m_thread = std::thread(&SenderThread::Run, this);
@@ -36,6 +37,8 @@ bool SenderThread::Start(std::chrono::milliseconds period, Tick onTick) {
 }
 
 void SenderThread::KillTimer() { m_timer.Stop(); }
+
+void SenderThread::RestartTimer() { m_timer.Restart(); }
 
 void SenderThread::Stop(platform::window::IOwnerWindow* owner) {
     if (m_thread.joinable()) {
@@ -66,6 +69,7 @@ void SenderThread::Run() {
         // into one, so the sender never sends a burst to catch up.
         if (m_timer.TakeExpirations() == 0) continue;
         m_onTick();
+        if (m_skipLateTicks) m_timer.TakeExpirations();
     }
     m_running = false;
 }

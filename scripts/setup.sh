@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libusb-1.0-0-dev
   umockdev libumockdev-dev libglib2.0-dev
-  xvfb xauth xdotool imagemagick fonts-wqy-microhei qt6-translations-l10n
+  xvfb xauth xdotool imagemagick fonts-wqy-microhei qt6-translations-l10n libxcb-damage0-dev
   stm32flash
   dpkg-dev desktop-file-utils appstream libxml2-utils groff-base librsvg2-bin
 )

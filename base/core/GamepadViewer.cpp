@@ -40,7 +40,21 @@ void GamepadViewer::Start(const BaseSettings& settings) {
             platform::window::WM_DEVICECHANGE,
             platform::window::DeviceNoticeBlock({code, platform::window::DBT_DEVTYP_DEVICEINTERFACE}));
     });
-    m_output.Start(kOutputPeriod, [this] { GamepadOutputTick(); });
+    // The output timer runs only while the device is open: with the viewer off there is nothing
+    // to send, and the thread sleeps. An output transfer that takes longer than a period (a device
+    // that does not read) must not make the next report late: it goes out at its own time, and
+    // the ones that fell due meanwhile are dropped.
+    m_output.SkipLateTicks();
+    m_output.Start(
+        kOutputPeriod, [this] { GamepadOutputTick(); }, /*timerStopped=*/true);
+}
+
+void GamepadViewer::MatchOutputToDevice() {
+    if (!m_usb.IsRunning()) {
+        m_output.KillTimer();
+    } else if (!m_output.TimerRunning()) {
+        m_output.RestartTimer();
+    }
 }
 
 void GamepadViewer::Stop() {
@@ -87,12 +101,15 @@ void GamepadViewer::OnBnClickedGamepadView() {
     m_usb.m_bViewerOn = false;
     m_bGamepadLost = false;
     m_usb.CloseDevice();
+    MatchOutputToDevice();
     m_view.SetControlText(base_id::kGamepadData, "");
     m_view.SetControlText(base_id::kGamepadView, Tr(base_text::kViewGamepad));
 }
 
 bool GamepadViewer::OpenAndShow() {
-    if (!m_usb.OpenDevice()) {
+    const bool opened = m_usb.OpenDevice();
+    MatchOutputToDevice();
+    if (!opened) {
         m_view.ShowStatusText(platform::window::kColorRed, Tr(base_text::kGamepadOpenFailed));
         return false;
     }

@@ -61,9 +61,13 @@ public:
     bool GamepadLost() const { return m_bGamepadLost; }
     /// Any thread: the output report thread runs.
     bool OutputRunning() const { return m_output.Running(); }
+    /// Any thread: the output report thread's timer runs (only while the device is open).
+    bool OutputTicking() const { return m_output.TimerRunning(); }
 
 private:
     void GamepadOutputTick();
+    /// Window thread, after every open or close of the device.
+    void MatchOutputToDevice();
     /// Opens the device and shows the result as the button does; true when it opened.
     bool OpenAndShow();
     void Reopen();

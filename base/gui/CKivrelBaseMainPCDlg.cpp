@@ -1,16 +1,20 @@
 #include "base/gui/CKivrelBaseMainPCDlg.h"
 
 #include <QCheckBox>
+#include <chrono>
 
 #include "base/core/BaseControlIds.h"
 #include "base/gui/BaseDialogTemplate.h"
 #include "configurator/gui/CRvkStaticEx.h"
 #include "platform/qt/IpAddressEdit.h"
 #include "platform/qt/QtConversions.h"
+#include "platform/window/WindowMessages.h"
 
 namespace kivrel::base::gui {
 
 namespace {
+
+constexpr std::chrono::milliseconds kGamepadDisplayInterval{20};
 
 // The combo boxes of the set in the order in which they are shown and collected.
 std::array<int, 20> SetCombos() {
@@ -26,7 +30,9 @@ configurator::gui::ConfiguratorLayout BaseLayout() {
     return {configurator::gui::ApplicationIconKind::RemoteController, base::core::base_id::kStatusLine,
             base::core::base_id::kErrorCode, base::core::base_id::kProgress,
             std::vector<int>(base::core::base_id::kCommandCtrls.begin(),
-                             base::core::base_id::kCommandCtrls.end())};
+                             base::core::base_id::kCommandCtrls.end()),
+            // Status pages 1 and 2 alternate: both are painted together, every 40 ms.
+            2};
 }
 
 }  // namespace
@@ -35,6 +41,9 @@ CKivrelBaseMainPCDlg::CKivrelBaseMainPCDlg(base::core::IBaseWindowEvents* events
     : configurator::gui::ConfiguratorDialog(BaseDialogTemplate(), BaseLayout(), parent),
       m_gamepadLabel(new configurator::gui::CRvkStaticEx) {
     BindCustomControl(base::core::base_id::kGamepadData, m_gamepadLabel);
+    // A gamepad may send a report every millisecond; the label shows the newest, at the rate of
+    // the output reports, and older ones never wake the window.
+    MessagePoster().KeepNewestOnly(platform::window::WM_GAMEPAD_DATA, kGamepadDisplayInterval);
     ShowEditValues(base::core::BaseParamSet{}, base::core::kInitialVoltCalib);
     SetEvents(events);
 }

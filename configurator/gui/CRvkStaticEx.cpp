@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QPixmap>
+#include <QThread>
 
 namespace kivrel::configurator::gui {
 
@@ -20,8 +20,12 @@ void CRvkStaticEx::SetText(const QString& text) {
         const std::lock_guard lock(m_csText);
         m_strText = text;
     }
-    // update() belongs to the window thread: queue it there from whichever thread we are on.
-    QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    // update() belongs to the window thread: queue it there from any other thread.
+    if (QThread::currentThread() == thread()) {
+        update();
+    } else {
+        QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    }
 }
 
 QString CRvkStaticEx::Text() const {
@@ -30,21 +34,18 @@ QString CRvkStaticEx::Text() const {
 }
 
 void CRvkStaticEx::paintEvent(QPaintEvent*) {
+    // The window's backing store is the off-screen buffer: every pixel is drawn there first and
+    // reaches the screen in one flush, so the label never flickers without a buffer of its own.
     const QRect client = rect();
-    QPixmap buffer(client.size() * devicePixelRatioF());
-    buffer.setDevicePixelRatio(devicePixelRatioF());
-    {
-        QPainter memory(&buffer);
-        memory.setPen(QPen(Qt::black, 1));
-        memory.setBrush(m_brBack);
-        memory.drawRect(client.adjusted(0, 0, -1, -1));  // a 1-pixel pen adds the last row and column
-        memory.setFont(parentWidget() != nullptr ? parentWidget()->font() : font());
-        QString text = Text();
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        memory.drawText(client.translated(kTextIndent, 0),
-                        Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, text);
-    }
-    QPainter(this).drawPixmap(0, 0, buffer);
+    QPainter painter(this);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(m_brBack);
+    painter.drawRect(client.adjusted(0, 0, -1, -1));  // a 1-pixel pen adds the last row and column
+    painter.setFont(parentWidget() != nullptr ? parentWidget()->font() : font());
+    QString text = Text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    painter.drawText(client.translated(kTextIndent, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
+                     text);
 }
 
 }  // namespace kivrel::configurator::gui

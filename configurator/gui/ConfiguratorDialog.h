@@ -8,6 +8,7 @@
 #include "configurator/gui/ApplicationIcon.h"
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/QtMessagePoster.h"
+#include "platform/qt/RepaintBatch.h"
 
 namespace kivrel::configurator::gui {
 
@@ -20,6 +21,8 @@ struct ConfiguratorLayout {
     int errorCode;
     int progress;
     std::vector<int> commandCtrls;
+    /// Link frames whose new values are painted together (1: each at once); see RepaintBatch.
+    int linkFramesPerRepaint = 1;
 };
 
 // What the windows of both programs share: the template dialog with its icon, the progress bar,
@@ -34,7 +37,7 @@ public:
                        QWidget* parent);
 
     /// Hands blocks from worker threads to the window thread, where they reach OnWindowMessage.
-    platform::window::IMessagePoster& MessagePoster() { return m_messagePoster; }
+    platform::qt::QtMessagePoster& MessagePoster() { return m_messagePoster; }
     CProgressBar& ProgressBar() { return *m_progress; }
 
     void ShowStatusText(platform::window::ColorRef color, const std::string& text) override;
@@ -59,6 +62,7 @@ protected:
 private:
     const ConfiguratorLayout m_layout;
     configurator::core::IWindowEvents* m_pWindowEvents = nullptr;
+    platform::qt::RepaintBatch m_valueRepaints;
     platform::qt::QtMessagePoster m_messagePoster;
     CProgressBar* m_progress;
 };

@@ -18,8 +18,14 @@ public:
     /// Owner's thread: creates the timer and starts it with period. False (errno tells why) leaves
     /// nothing created.
     bool Start(std::chrono::milliseconds period);
-    /// Any thread: no more expirations; the timer stays created, so waiters are not disturbed.
+    /// Any thread: no more expirations, and none pending; the timer stays created, so waiters are
+    /// not disturbed.
     void Stop();
+    /// Any thread: expirations start again with the period of Start, the first one at once.
+    /// False (errno tells why) when the timer was never created.
+    bool Restart();
+    /// Any thread: whether expirations are due (started or restarted, and not stopped).
+    bool IsArmed() const;
     /// Owner's thread, with no thread waiting on it any more.
     void Close();
 
@@ -29,6 +35,7 @@ public:
     int NativeDescriptor() const override { return m_fd; }
 
 private:
+    std::chrono::milliseconds m_period{0};
     int m_fd = -1;
 };
 

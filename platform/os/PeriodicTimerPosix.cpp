@@ -1,6 +1,8 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/os/PeriodicTimer.h"
 
 namespace kivrel::platform::os {
@@ -22,6 +24,7 @@ bool PeriodicTimer::Start(std::chrono::milliseconds period) {
     // CLOCK_MONOTONIC: a change of the wall clock must not stretch or squeeze the period.
     m_fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
     const itimerspec schedule{ToTimespec(period), ToTimespec(period)};
+    m_period = period;
     if (m_fd >= 0 && timerfd_settime(m_fd, 0, &schedule, nullptr) == 0) return true;
     Close();
     return false;
@@ -31,6 +34,22 @@ void PeriodicTimer::Stop() {
     if (m_fd < 0) return;
     const itimerspec disarmed{};
     timerfd_settime(m_fd, 0, &disarmed, nullptr);
+}
+
+bool PeriodicTimer::Restart() {
+    if (m_fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    // The shortest first expiry there is (a zero one would disarm): the first tick comes at once.
+    const itimerspec schedule{ToTimespec(m_period), {0, 1}};
+    return timerfd_settime(m_fd, 0, &schedule, nullptr) == 0;
+}
+
+bool PeriodicTimer::IsArmed() const {
+    itimerspec current{};
+    if (m_fd < 0 || timerfd_gettime(m_fd, &current) != 0) return false;
+    return current.it_value.tv_sec != 0 || current.it_value.tv_nsec != 0;
 }
 
 void PeriodicTimer::Close() {

@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "platform/qt/RepaintBatch.h"
+
 namespace kivrel::platform::qt {
 
 namespace {
@@ -29,7 +31,11 @@ void ValueBox::SetText(const QString& text) {
         return;
     }
     m_text = text;
-    update(contentsRect());
+    if (m_repaintBatch != nullptr) {
+        m_repaintBatch->Repaint(this, contentsRect());
+    } else {
+        update(contentsRect());
+    }
 }
 
 void ValueBox::changeEvent(QEvent* event) {

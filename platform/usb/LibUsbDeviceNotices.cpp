@@ -8,10 +8,6 @@ namespace kivrel::platform::usb {
 
 namespace {
 
-// How long one round of event handling waits before it looks at the stop flag again; Stop also
-// interrupts it at once.
-constexpr int kEventRoundMicroseconds = 200000;
-
 libusb_context* Native(UsbContext* context) { return reinterpret_cast<libusb_context*>(context); }
 
 int LIBUSB_CALL OnHotplug(libusb_context*, libusb_device*, libusb_hotplug_event event, void* user) {
@@ -61,10 +57,9 @@ void LibUsbDeviceNotices::Stop() {
 }
 
 void LibUsbDeviceNotices::Run() {
-    while (!m_stop.load()) {
-        timeval round{0, kEventRoundMicroseconds};
-        libusb_handle_events_timeout_completed(Native(m_context), &round, nullptr);
-    }
+    // Sleeps until a notice comes or Stop interrupts it: no periodic wakeup. An interrupt that
+    // comes before the wait stays pending, so the wait then returns at once.
+    while (!m_stop.load()) libusb_handle_events_completed(Native(m_context), nullptr);
 }
 
 }  // namespace kivrel::platform::usb

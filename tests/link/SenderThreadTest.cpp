@@ -70,6 +70,26 @@ TEST(SenderThreadTest, TicksDuringASlowTickMergeIntoOne) {
     EXPECT_LE(burst, 2);
 }
 
+TEST(SenderThreadTest, TicksDuringASlowTickAreSkippedWhenAsked) {
+    SenderThread sender;
+    sender.SkipLateTicks();
+    std::mutex mutex;
+    std::vector<Clock::time_point> starts;
+    ASSERT_TRUE(sender.Start(100ms, [&] {
+        std::lock_guard lock(mutex);
+        starts.push_back(Clock::now());
+        if (starts.size() == 1) std::this_thread::sleep_for(250ms);  // grid points 1 and 2 fall into it
+    }));
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(mutex);
+        return starts.size() >= 2;
+    }));
+    sender.Stop(nullptr);
+    // Merged, the second tick would follow the slow one at once, 250 ms after the first; skipped,
+    // it waits for grid point 3 (or a later one, should the slow tick overrun that too).
+    EXPECT_GE(starts[1] - starts[0], 299ms);
+}
+
 TEST(SenderThreadTest, KillTimerStopsTicksButNotTheThread) {
     SenderThread sender;
     std::atomic<int> ticks{0};
@@ -81,6 +101,22 @@ TEST(SenderThreadTest, KillTimerStopsTicksButNotTheThread) {
     std::this_thread::sleep_for(80ms);
     EXPECT_EQ(ticks.load(), killed);
     EXPECT_TRUE(sender.Running());
+    sender.Stop(nullptr);
+    EXPECT_FALSE(sender.Running());
+}
+
+TEST(SenderThreadTest, AStoppedTimerSleepsUntilRestarted) {
+    SenderThread sender;
+    std::atomic<int> ticks{0};
+    ASSERT_TRUE(sender.Start(
+        10ms, [&] { ++ticks; }, /*timerStopped=*/true));
+    EXPECT_TRUE(WaitUntil([&] { return sender.Running(); }));
+    EXPECT_FALSE(sender.TimerRunning());  // no expiration is due, so the thread cannot wake
+    sender.RestartTimer();
+    EXPECT_TRUE(sender.TimerRunning());
+    EXPECT_TRUE(WaitUntil([&] { return ticks.load() >= 2; }));
+    sender.KillTimer();
+    EXPECT_FALSE(sender.TimerRunning());
     sender.Stop(nullptr);
     EXPECT_FALSE(sender.Running());
 }

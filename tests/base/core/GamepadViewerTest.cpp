@@ -125,10 +125,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, GamepadIdsTest,
 TEST_F(GamepadViewerTest, OutputReportGoesOutOnlyWhileTheDeviceIsOpen) {
     StartViewer();
     EXPECT_TRUE(WaitUntil([&] { return viewer->OutputRunning(); }));
+    // With the viewer off the output thread sleeps: no timer expiration is due to wake it.
+    EXPECT_FALSE(viewer->OutputTicking());
     std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(backend.OutputReports().empty());
 
     viewer->OnBnClickedGamepadView();
+    EXPECT_TRUE(viewer->OutputTicking());
     ASSERT_TRUE(PumpUntil([&] { return backend.OutputReports().size() >= 5; }));
     for (const FakeUsbBackend::OutputReport& report : backend.OutputReports()) {
         EXPECT_EQ(report.endpoint, 0x01);
@@ -136,6 +139,7 @@ TEST_F(GamepadViewerTest, OutputReportGoesOutOnlyWhileTheDeviceIsOpen) {
     }
 
     viewer->OnBnClickedGamepadView();
+    EXPECT_FALSE(viewer->OutputTicking());
     const size_t sent = backend.OutputReports().size();
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(backend.OutputReports().size(), sent);
@@ -213,6 +217,7 @@ TEST_F(GamepadViewerTest, FailedReopenShowsTheFailureAndALaterArrivalRetries) {
     EXPECT_EQ(Label(), "");
     EXPECT_EQ(Caption(), kStopCaption);
     EXPECT_EQ(backend.OpenHandles(), 0);
+    EXPECT_FALSE(viewer->OutputTicking());  // nothing open to send to
 
     // The other program lets go; the next arrival of any device tries again.
     backend.claimResult = platform::usb::UsbResult::Ok;
@@ -224,6 +229,7 @@ TEST_F(GamepadViewerTest, FailedReopenShowsTheFailureAndALaterArrivalRetries) {
     EXPECT_EQ(Caption(), kStopCaption);
     EXPECT_EQ(backend.OpenHandles(), 1);
     EXPECT_FALSE(viewer->GamepadLost());
+    EXPECT_TRUE(viewer->OutputTicking());
 }
 
 TEST_F(GamepadViewerTest, SwitchingOffForgetsAGamepadLostMeanwhile) {
