@@ -22,10 +22,10 @@ case "$kind" in
   tsan)     dir=build-tsan;     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
                                        -DKIVREL_TSAN=ON -DKIVREL_BENCHMARKS=OFF)
             targets=(--target kivrel_platform_tests kivrel_link_tests kivrel_configurator_core_tests kivrel_base_core_tests
-                     kivrel_rover_core_tests kivrel_sim_tests kivrel_upgrade_tests) ;;
+                     kivrel_rover_core_tests kivrel_sim_tests kivrel_upgrade_tests kivrel_params_tests) ;;
   odr)      dir=build-odr;      flags=(-DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-O0 -g0 -flto=auto -Wodr"
                                        "-DCMAKE_EXE_LINKER_FLAGS=-flto=auto -Wodr -Werror=odr" -DBUILD_TESTING=OFF)
-            targets=(--target KivrelBaseMainPC KivrelRoverPC kivrel-sim kivrel-fw kivrel-ports) ;;
+            targets=(--target KivrelBaseMainPC KivrelRoverPC kivrel-sim kivrel-fw kivrel-ports kivrel-params) ;;
   *) echo "usage: $0 [release|sanitize|tsan|odr]" >&2; exit 2 ;;
 esac
 # ccache, where installed, makes rebuilds in other worktrees of the same sources cheap.

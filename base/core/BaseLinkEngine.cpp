@@ -233,10 +233,12 @@ void BaseLinkEngine::OnBnClickedConnect() {
         m_view.ShowStatusText(platform::window::kColorBlack, "");
         return;
     }
+    const bool byIds = m_nConnectPort == 0;
     std::vector<platform::ports::SerialInfo> ports;
-    platform::ports::EnumSerialPorts(ports);
+    if (byIds) platform::ports::EnumSerialPorts(ports);
     const int number =
-        platform::ports::FindPortNumber(ports, m_settings.m_strMainVid, m_settings.m_strMainPid);
+        byIds ? platform::ports::FindPortNumber(ports, m_settings.m_strMainVid, m_settings.m_strMainPid)
+              : m_nConnectPort;
     // The page turns to 0x11 before the port opens: a tick right after the open must not send an
     // upload page that was left pending while disconnected. Nothing is sent while the port is
     // closed, so a failed open just takes the old page back.
@@ -245,7 +247,8 @@ void BaseLinkEngine::OnBnClickedConnect() {
         m_nPage = pageBefore;
         m_view.ShowStatusText(platform::window::kColorRed, Tr(base_text::kPortOpenFailed));
         m_view.ShowStatusToolTip(configurator::core::ExplainPortOpenFailure(
-            number, m_link.LastOpenError(), m_settings.m_strMainVid, m_settings.m_strMainPid));
+            number, m_link.LastOpenError(), byIds ? m_settings.m_strMainVid : "",
+            byIds ? m_settings.m_strMainPid : ""));
         return;
     }
     m_bParamsDownloaded = false;

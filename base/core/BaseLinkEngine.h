@@ -86,6 +86,10 @@ public:
     /// Any thread: whether the serial port is open.
     bool IsPortOpen() const { return m_link.IsOpen(); }
 
+    /// Window thread: the connects that follow open COM<number> instead of the port found by
+    /// MAIN_VID and MAIN_PID (a port named on a tool's command line); 0 finds it by the ids again.
+    void SetConnectPort(int number) { m_nConnectPort = number; }
+
 private:
     std::span<const uint8_t> EncodeRequest();
     void HandleBaseReply(const uint8_t* frame);
@@ -132,6 +136,7 @@ private:
     uint8_t m_nErrSlave = 0;
     uint16_t m_nLastButtons = 0xFFFF;
     std::string m_strParamFileName;
+    int m_nConnectPort = 0;  // 0: the port with MAIN_VID/MAIN_PID
     bool m_bStopped = false;
     bool m_bParamsDownloaded = false;  // a download finished since the port was opened
 

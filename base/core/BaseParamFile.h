@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 #include "base/core/BaseParamSet.h"
 
@@ -11,5 +12,8 @@ bool ReadParamFile(const std::filesystem::path& path, BaseParamSet& set);
 /// Writes the 122 keys into section "Param", keeping every other line. False when the file could
 /// not be written.
 bool WriteParamFile(const std::filesystem::path& path, const BaseParamSet& set);
+/// The bytes WriteParamFile writes where there was no file (a new backup is one), for a file to be
+/// written elsewhere or printed.
+std::string NewParamFileText(const BaseParamSet& set);
 
 }  // namespace kivrel::base::core

@@ -42,12 +42,6 @@ std::string RangeMessage(int32_t low, int32_t high) {
                                               {IntToText(low), IntToText(high)});
 }
 
-struct Range {
-    int32_t low;
-    int32_t high;
-    bool Contains(int32_t value) const { return value >= low && value <= high; }
-};
-
 }  // namespace
 
 std::string IntToText(int32_t value) { return platform::os::FormatText("%d", value); }
@@ -77,7 +71,7 @@ std::optional<ValidationFailure> ValidateBaseEdits(const BaseEditTexts& texts, i
     };
 
     if (auto failure = read(texts.voltCalib, base_id::kVoltCalibEdit, voltCalib)) return failure;
-    if (!Range{kVoltCalibMin, kVoltCalibMax}.Contains(voltCalib)) {
+    if (!EditRange{kVoltCalibMin, kVoltCalibMax}.Contains(voltCalib)) {
         return ValidationFailure{RangeMessage(kVoltCalibMin, kVoltCalibMax), base_id::kVoltCalibEdit};
     }
     if (auto failure = read(texts.baseAuxBaud, base_id::kBaseAuxBaud, set.m_edit_base_aux_com_baud))
@@ -90,13 +84,13 @@ std::optional<ValidationFailure> ValidateBaseEdits(const BaseEditTexts& texts, i
         const std::array<std::string, 16>& texts;
         int (*editId)(int);
         std::array<int32_t, 16>& fields;
-        Range range;
+        EditRange range;
     };
     const Column columns[] = {
-        {texts.minPct, base_id::MinTravelEdit, set.m_edit_sbus_ch_min_pct, {0, 150}},
-        {texts.maxPct, base_id::MaxTravelEdit, set.m_edit_sbus_ch_max_pct, {0, 150}},
-        {texts.trimPct, base_id::TrimEdit, set.m_edit_sbus_ch_trim_pct, {-125, 125}},
-        {texts.failsafePct, base_id::FailsafeEdit, set.m_edit_sbus_failsafe_data_pct, {-150, 150}},
+        {texts.minPct, base_id::MinTravelEdit, set.m_edit_sbus_ch_min_pct, kTravelPctRange},
+        {texts.maxPct, base_id::MaxTravelEdit, set.m_edit_sbus_ch_max_pct, kTravelPctRange},
+        {texts.trimPct, base_id::TrimEdit, set.m_edit_sbus_ch_trim_pct, kTrimPctRange},
+        {texts.failsafePct, base_id::FailsafeEdit, set.m_edit_sbus_failsafe_data_pct, kFailsafePctRange},
     };
     for (const Column& column : columns) {
         for (int ch = 0; ch < 16; ++ch) {

@@ -26,6 +26,16 @@ struct ValidationFailure {
 /// What the voltage calibration edit base_id::kVoltCalibEdit (1181) holds before the user changes it.
 inline constexpr int32_t kInitialVoltCalib = 12000;
 
+/// The bounds the exchange holds a channel's edits to (the baud rates may be any integer).
+struct EditRange {
+    int32_t low;
+    int32_t high;
+    constexpr bool Contains(int32_t value) const { return value >= low && value <= high; }
+};
+inline constexpr EditRange kTravelPctRange{0, 150};       // negative and positive travel
+inline constexpr EditRange kTrimPctRange{-125, 125};      // trim
+inline constexpr EditRange kFailsafePctRange{-150, 150};  // failsafe value
+
 /// Reads the edits in order into voltCalib and set; fields read before a stop keep what was read.
 /// Nothing when every edit is an integer in range.
 std::optional<ValidationFailure> ValidateBaseEdits(const BaseEditTexts& texts, int32_t& voltCalib,

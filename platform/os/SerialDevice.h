@@ -30,7 +30,8 @@ public:
     int Open(const std::string& path);
     /// Whether the device is a terminal with line settings at all (a mapped plain file is not).
     int CheckTerminal() const;
-    /// No other open of the device succeeds until Close. A device that has no such flag at all
+    /// No other open of the device succeeds until Close. EBUSY when another program holds it so
+    /// already (also for root, whom the kernel would let in). A device that has no such flag at all
     /// (ENOTTY) counts as done.
     int SetExclusive();
     int Configure(const SerialLineSettings& settings);
@@ -58,7 +59,8 @@ public:
     int NativeDescriptor() const override { return m_fd; }
 
 private:
-    std::atomic<int> m_fd{-1};  // read by IsOpen on any thread
+    std::atomic<int> m_fd{-1};              // read by IsOpen on any thread
+    std::atomic<bool> m_bExclusive{false};  // this descriptor set the tty's exclusive flag
 };
 
 }  // namespace kivrel::platform::os

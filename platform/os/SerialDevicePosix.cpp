@@ -50,9 +50,14 @@ int SerialDevice::CheckTerminal() const {
 }
 
 int SerialDevice::SetExclusive() {
+    // The kernel lets root open a tty that another program holds exclusively; the flag is still
+    // there to read, so root is kept out like everybody else instead of talking over the holder.
+    int held = 0;
+    if (ioctl(m_fd, TIOCGEXCL, &held) == 0 && held != 0) return EBUSY;
     // Under umockdev's preload library (kivrel-sim gamepad) a tty opened by path answers TIOCEXCL
     // with ENOTTY although its line works: it is then used without the exclusive flag.
     const int error = ErrorOf(ioctl(m_fd, TIOCEXCL));
+    if (error == 0) m_bExclusive = true;
     return error == ENOTTY ? 0 : error;
 }
 
@@ -114,6 +119,7 @@ long SerialDevice::Write(const uint8_t* bytes, size_t count) {
 
 void SerialDevice::TakeFrom(SerialDevice& other) {
     Close();
+    m_bExclusive = other.m_bExclusive.exchange(false);
     m_fd = other.m_fd.exchange(-1);
 }
 
@@ -121,8 +127,9 @@ int SerialDevice::Close() {
     const int fd = m_fd.exchange(-1);
     if (fd < 0) return 0;
     // A pty's tty outlives our descriptor while its master is open, and the exclusive flag with
-    // it: without this, a user other than root could not open the port again.
-    ioctl(fd, TIOCNXCL);
+    // it: without this, a user other than root could not open the port again. Only a flag of our
+    // own is cleared: the flag belongs to the tty, and another holder's must stay.
+    if (m_bExclusive.exchange(false)) ioctl(fd, TIOCNXCL);
     // Linux releases the descriptor even when close reports EINTR, so that counts as closed.
     if (close(fd) == 0 || errno == EINTR) return 0;
     return errno;

@@ -35,6 +35,23 @@ bool RewriteFile(const std::filesystem::path& file, bool createIfMissing, Edit&&
     return platform::os::ReplaceWholeFile(file, document.Bytes());
 }
 
+// Whether every name and value can stand in its line without breaking the file's structure.
+bool CanStandInLines(std::string_view section,
+                     const std::vector<std::pair<std::string, std::string>>& entries) {
+    if (!IsUsableProfileSection(section)) return false;
+    for (const auto& [key, value] : entries) {
+        if (!IsUsableProfileKey(key) || HasLineBreakOrNul(value)) return false;
+    }
+    return true;
+}
+
+// Sets every entry in order; false when there was none, so nothing changed.
+bool SetValues(ProfileDocument& document, std::string_view section,
+               const std::vector<std::pair<std::string, std::string>>& entries) {
+    for (const auto& [key, value] : entries) document.SetValue(section, key, value);
+    return !entries.empty();
+}
+
 }  // namespace
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view def,
@@ -65,14 +82,17 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
 bool WritePrivateProfileStrings(std::string_view section,
                                 const std::vector<std::pair<std::string, std::string>>& entries,
                                 const std::filesystem::path& file) {
-    if (!IsUsableProfileSection(section)) return false;
-    for (const auto& [key, value] : entries) {
-        if (!IsUsableProfileKey(key) || HasLineBreakOrNul(value)) return false;
-    }
-    return RewriteFile(file, true, [&](ProfileDocument& document) {
-        for (const auto& [key, value] : entries) document.SetValue(section, key, value);
-        return !entries.empty();
-    });
+    if (!CanStandInLines(section, entries)) return false;
+    return RewriteFile(file, true,
+                       [&](ProfileDocument& document) { return SetValues(document, section, entries); });
+}
+
+std::string NewProfileText(std::string_view section,
+                           const std::vector<std::pair<std::string, std::string>>& entries) {
+    // What RewriteFile starts from when the file is missing.
+    ProfileDocument document("");
+    if (!CanStandInLines(section, entries) || !SetValues(document, section, entries)) return "";
+    return document.Bytes();
 }
 
 std::vector<std::string> GetPrivateProfileSectionNames(const std::filesystem::path& file) {

@@ -48,6 +48,11 @@ bool WritePrivateProfileStrings(std::string_view section,
                                 const std::vector<std::pair<std::string, std::string>>& entries,
                                 const std::filesystem::path& file);
 
+/// Any thread. The bytes WritePrivateProfileStrings writes into a file that does not exist yet: the
+/// section with every key=value of entries, in order. Empty when it would write nothing.
+std::string NewProfileText(std::string_view section,
+                           const std::vector<std::pair<std::string, std::string>>& entries);
+
 /// Any thread. The section names of file in file order, trimmed, each once (the first spelling of
 /// names that differ only in case). Empty when the file cannot be read.
 std::vector<std::string> GetPrivateProfileSectionNames(const std::filesystem::path& file);

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 #include "rover/core/RoverParams.h"
 
@@ -10,5 +11,8 @@ namespace kivrel::rover::core {
 bool ReadParamFile(const std::filesystem::path& path, RoverParams& params);
 /// Writes the three keys into section "Param", keeping every other line. False when not written.
 bool WriteParamFile(const std::filesystem::path& path, const RoverParams& params);
+/// The bytes WriteParamFile writes where there was no file (a new backup is one), for a file to be
+/// written elsewhere or printed.
+std::string NewParamFileText(const RoverParams& params);
 
 }  // namespace kivrel::rover::core

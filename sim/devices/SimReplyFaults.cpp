@@ -11,6 +11,12 @@ SimReplyFaults::SimReplyFaults(const SimFaultOptions& options, uint32_t seed)
 void SimReplyFaults::SetSilent(bool silent) {
     std::lock_guard lock(m_mutex);
     m_options.silent = silent;
+    if (!silent) m_silentFromPage.reset();
+}
+
+void SimReplyFaults::SetSilentFromPage(uint8_t page) {
+    std::lock_guard lock(m_mutex);
+    m_silentFromPage = page;
 }
 
 void SimReplyFaults::SetBadCrcFraction(double fraction) {
@@ -34,6 +40,7 @@ uint8_t SimReplyFaults::WrongPage(uint8_t page) {
 
 std::vector<uint8_t> SimReplyFaults::Apply(std::vector<uint8_t> reply) {
     std::lock_guard lock(m_mutex);
+    if (m_silentFromPage && reply[3] == *m_silentFromPage) m_options.silent = true;
     if (m_options.silent) return {};
 
     if (SimChance(m_random, m_options.wrongPageFraction)) {

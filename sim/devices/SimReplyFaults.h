@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -15,8 +16,11 @@ class SimReplyFaults {
 public:
     SimReplyFaults(const SimFaultOptions& options, uint32_t seed);
 
-    /// Any thread.
+    /// Any thread. Switching silence off also ends a SetSilentFromPage.
     void SetSilent(bool silent);
+    /// Any thread: from the first reply that echoes page on, nothing is sent, as from a device that
+    /// hung while taking that request (a cable pulled in the middle of an upload, say).
+    void SetSilentFromPage(uint8_t page);
     void SetBadCrcFraction(double fraction);
     void SetWrongPageFraction(double fraction);
     void SetNoiseFraction(double fraction);
@@ -34,6 +38,7 @@ public:
 private:
     std::mutex m_mutex;
     SimFaultOptions m_options;
+    std::optional<uint8_t> m_silentFromPage;
     std::mt19937 m_random;
 };
 

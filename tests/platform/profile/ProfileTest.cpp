@@ -161,6 +161,10 @@ TEST(ProfileTest, ManyKeysInOneWriteEqualSingleWrites) {
             ASSERT_TRUE(WritePrivateProfileString("P", key, value, dir / "one.ini"));
         ASSERT_TRUE(WritePrivateProfileStrings("P", entries, dir / "many.ini"));
         EXPECT_EQ(ReadFileBytes(dir / "many.ini"), ReadFileBytes(dir / "one.ini"));
+        // A new file's bytes are known without writing one.
+        if (!before) {
+            EXPECT_EQ(NewProfileText("P", entries), ReadFileBytes(dir / "many.ini"));
+        }
 
         const std::vector<std::string> keys = {"a", "b", "c", "new", "z", "gone"};
         std::vector<std::string> single;
@@ -224,6 +228,7 @@ TEST(ProfileTest, RefusesNamesAndValuesThatWouldBreakTheLines) {
     for (const RefusedCase& c : cases) {
         EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, dir / "f.ini")) << c.key << c.value;
         EXPECT_FALSE(WritePrivateProfileStrings(c.section, {{"ok", "1"}, {c.key, c.value}}, dir / "f.ini"));
+        EXPECT_EQ(NewProfileText(c.section, {{"ok", "1"}, {c.key, c.value}}), "");
     }
     EXPECT_FALSE(DeletePrivateProfileSection("A\r\n", dir / "f.ini"));
     EXPECT_EQ(ReadFileBytes(dir / "f.ini"), before);

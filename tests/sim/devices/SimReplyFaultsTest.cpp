@@ -51,6 +51,16 @@ TEST(SimReplyFaults, SilenceSendsNothing) {
     EXPECT_EQ(faults.Apply(SomeBaseReply(0x21)), SomeBaseReply(0x21));
 }
 
+TEST(SimReplyFaults, SilenceFromAPageHoldsFromItsFirstEchoOnUntilSwitchedOff) {
+    SimReplyFaults faults(SimFaultOptions{}, 1);
+    faults.SetSilentFromPage(0x01);
+    EXPECT_EQ(faults.Apply(SomeBaseReply(0x14)), SomeBaseReply(0x14));
+    EXPECT_TRUE(faults.Apply(SomeBaseReply(0x01)).empty());
+    EXPECT_TRUE(faults.Apply(SomeBaseReply(0x21)).empty());
+    faults.SetSilent(false);
+    EXPECT_EQ(faults.Apply(SomeBaseReply(0x01)), SomeBaseReply(0x01));
+}
+
 TEST(SimReplyFaults, BadCrcRepliesFailTheCheckAndDifferOnlyThere) {
     SimReplyFaults faults(Only(&SimFaultOptions::badCrcFraction, 1.0), 1);
     for (const auto& reply : {SomeBaseReply(0x21), SomeRoverReply(0x11)}) {
