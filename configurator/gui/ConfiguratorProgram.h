@@ -19,11 +19,12 @@
 namespace kivrel::configurator::gui {
 
 /// The start of both programs: the command line first (--help and --version touch nothing), the
-/// windows' language (--lang, else the desktop's; Qt's own dialogs follow it), high priority, one copy per
-/// user (a second start brings the first window forward, says so on stderr and ends), the settings file fixed
-/// in the folder that is current at start, then the window with its program logic, and a parameter file given
-/// at start, until the window closes. programName: the window caption; fileKind:
-/// "*.kvlm" or "*.kvlr"; engineArgs: what the engine takes besides the window and the settings file.
+/// windows' language (--lang, else the desktop's; Qt's own dialogs follow it), high priority, one
+/// copy per user (a second start brings the first window forward, says so on stderr and ends), the
+/// settings file fixed in the folder that is current at start, then the window with its program
+/// logic, and a parameter file given at start, until the window closes. programName: the window
+/// caption; fileKind: "*.kvlm" or "*.kvlr"; engineArgs: what the engine takes besides the window and
+/// the settings file.
 template <typename Dialog, typename Engine, typename... EngineArgs>
 int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, ApplicationIconKind icon,
                            const QString& programName, const QString& fileKind, EngineArgs&&... engineArgs) {
