@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
         kivrel::upgrade::UpgradeSession session(
             {kCom, kivrel::upgrade::FirmwareTarget::Master, (folder / "image.bgsf").string(), ""}, stop,
             {[](int32_t, int32_t) {},
-             [](const std::string& line) { std::fprintf(stderr, "upgrade: %s\n", line.c_str()); }});
+             [](const std::string& line) { std::fprintf(stderr, "upgrade: %s\n", line.c_str()); },
+             {}});
         const Clock::time_point begin = Clock::now();
         const std::optional<int32_t> code = session.Run();
         const double seconds = Seconds(Clock::now() - begin);

@@ -58,12 +58,17 @@ function(kivrel_library target)
   target_link_libraries(${target} PUBLIC kivrel_settings ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
 endfunction()
 
-# kivrel_program(<name> <folder> LINK <deps>...): the program built from <folder>/main.cpp, named
-# in KIVREL_PROGRAMS, the list that installation and packaging go by.
+# kivrel_program(<name> <folder> [PACKAGE <package>] LINK <deps>...): the program built from
+# <folder>/main.cpp, named in KIVREL_PROGRAMS, the list that installation and packaging go by. It is
+# installed, with its manual page, in the Debian package PACKAGE (default kivrel).
 function(kivrel_program name folder)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "PACKAGE" "LINK" ${ARGN})
   add_executable(${name} ${folder}/main.cpp)
   target_link_libraries(${name} PRIVATE kivrel_settings ${ARG_LINK})
+  if(NOT ARG_PACKAGE)
+    set(ARG_PACKAGE kivrel)
+  endif()
+  set_target_properties(${name} PROPERTIES KIVREL_PACKAGE ${ARG_PACKAGE})
   kivrel_own_sources(${folder}/main.cpp)
   set_property(GLOBAL APPEND PROPERTY KIVREL_PROGRAMS ${name})
 endfunction()

@@ -29,6 +29,7 @@ fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   "${gamepad[@]}" ../base/KivrelBaseMainPC
 else
-  echo "No display: running the window under Xvfb." >&2
+  echo "No display: the window runs under Xvfb, where nobody can see it; Ctrl+C ends it." >&2
+  echo "To use it, run scripts/demo.sh in a desktop session (or over ssh -X)." >&2
   xvfb-run -a -s '-screen 0 1280x800x24' "${gamepad[@]}" ../base/KivrelBaseMainPC
 fi

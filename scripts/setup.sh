@@ -9,7 +9,8 @@ packages=(
   umockdev libumockdev-dev libglib2.0-dev
   xvfb xauth xdotool imagemagick fonts-wqy-microhei qt6-translations-l10n libxcb-damage0-dev
   stm32flash
-  dpkg-dev desktop-file-utils appstream libxml2-utils groff-base librsvg2-bin
+  dpkg-dev debhelper lintian desktop-file-utils appstream libxml2-utils groff-base man-db librsvg2-bin
+  weston qt6-wayland libglib2.0-bin
 )
 
 missing=()

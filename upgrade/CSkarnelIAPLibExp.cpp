@@ -25,8 +25,8 @@ constexpr const char* kSettingsFile = "Setting.ini";
 class CSkarnelIAPLibExp::Worker {
 public:
     Worker(platform::window::IMessagePoster* owner, std::function<void(const std::string&)> log,
-           UpgradeSession::Request request)
-        : m_pOwner(owner), m_log(std::move(log)) {
+           std::function<void(const UpgradeStep&)> stepReport, UpgradeSession::Request request)
+        : m_pOwner(owner), m_log(std::move(log)), m_stepReport(std::move(stepReport)) {
         if (!m_stop.Create()) {
             // Without an event the upgrade could not be stopped: refuse it as a failed step.
             if (m_log) m_log("no event for the stop request");
@@ -45,8 +45,9 @@ public:
 private:
     // Worker thread.
     void Run(UpgradeSession::Request request) {
-        UpgradeSession session(std::move(request), m_stop,
-                               {[this](int32_t code, int32_t percent) { Post(code, percent); }, m_log});
+        UpgradeSession session(
+            std::move(request), m_stop,
+            {[this](int32_t code, int32_t percent) { Post(code, percent); }, m_log, m_stepReport});
         const std::optional<int32_t> end = session.Run();
         if (end) Post(*end, 0);
     }
@@ -59,6 +60,7 @@ private:
 
     platform::window::IMessagePoster* m_pOwner;
     std::function<void(const std::string&)> m_log;
+    std::function<void(const UpgradeStep&)> m_stepReport;
     platform::os::Event m_stop;
     std::atomic<bool> m_bStopping{false};
     std::thread m_thread;
@@ -73,6 +75,10 @@ void CSkarnelIAPLibExp::Init(platform::window::IMessagePoster* owner) { m_pOwner
 
 void CSkarnelIAPLibExp::SetLog(std::function<void(const std::string& line)> log) { m_log = std::move(log); }
 
+void CSkarnelIAPLibExp::SetStepReport(std::function<void(const UpgradeStep& step)> report) {
+    m_stepReport = std::move(report);
+}
+
 void CSkarnelIAPLibExp::Start(int32_t comNumber, FirmwareTarget target, const std::string& firmwarePath) {
     Stop();
     UpgradeSession::Request request;
@@ -81,7 +87,7 @@ void CSkarnelIAPLibExp::Start(int32_t comNumber, FirmwareTarget target, const st
     request.firmwarePath = firmwarePath;
     request.entryLines =
         platform::profile::GetPrivateProfileString("Settings", "IAP_ENTRY_LINES", "", kSettingsFile);
-    m_worker = std::make_unique<Worker>(m_pOwner, m_log, std::move(request));
+    m_worker = std::make_unique<Worker>(m_pOwner, m_log, m_stepReport, std::move(request));
 }
 
 void CSkarnelIAPLibExp::Stop() { m_worker.reset(); }

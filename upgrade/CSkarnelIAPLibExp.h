@@ -6,6 +6,7 @@
 
 #include "platform/window/MessagePoster.h"
 #include "upgrade/FirmwareTarget.h"
+#include "upgrade/UpgradeStep.h"
 
 namespace kivrel::upgrade {
 
@@ -26,6 +27,9 @@ public:
     /// Window thread, before Start: where the lines that say why an upgrade failed go, called on
     /// the upgrade's thread before its end report is posted. Standard error when never set.
     void SetLog(std::function<void(const std::string& line)> log);
+    /// Window thread, before Start: where the upgrade says which phase it is in and how far, called
+    /// on the upgrade's thread. Nowhere when never set.
+    void SetStepReport(std::function<void(const UpgradeStep& step)> report);
     /// Window thread. Upgrades the MCU on COM<comNumber>, which the caller knows to be target, with
     /// the firmware file at firmwarePath (UTF-8) and returns at once: code 11 reports follow with the
     /// percentage, then one of 4, 27, 31 or 32. A file whose name or header is for another MCU ends
@@ -39,6 +43,7 @@ private:
     class Worker;
     platform::window::IMessagePoster* m_pOwner = nullptr;
     std::function<void(const std::string&)> m_log;
+    std::function<void(const UpgradeStep&)> m_stepReport;
     std::unique_ptr<Worker> m_worker;
 };
 

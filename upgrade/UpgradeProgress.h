@@ -17,6 +17,8 @@ public:
     void SetTotal(uint64_t total);
     /// Counts units more as done and reports the new percentage if it changed (at most 100).
     void Advance(uint64_t units);
+    /// The share of the units done, 0 to 1.
+    double Fraction() const { return static_cast<double>(m_done) / static_cast<double>(m_total); }
 
 private:
     void Publish();

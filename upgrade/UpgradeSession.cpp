@@ -123,6 +123,7 @@ int32_t UpgradeSession::OpenPort() {
 
 int32_t UpgradeSession::EnterBootloader(BootloaderClient& client) {
     m_progress.Begin();
+    Step(UpgradeStep::Phase::Sync, 0, 0);
     const auto deadline = std::chrono::steady_clock::now() + kSyncTime;
     Result last = Result::Timeout;
     for (auto now = std::chrono::steady_clock::now(); now < deadline;
@@ -175,6 +176,9 @@ int32_t UpgradeSession::Erase(BootloaderClient& client) {
             " needs Extended Erase, which the bootloader lacks");
         return iap::kStatusStepFailed;
     }
+    const uint64_t eraseBytes = uint64_t{LastPage() - FirstPage() + 1} * m_chip.pageSize;
+    uint64_t erased = 0;
+    Step(UpgradeStep::Phase::Erase, erased, eraseBytes);
     std::vector<uint16_t> pages;
     for (uint32_t page = FirstPage(); page <= LastPage(); ++page) {
         pages.push_back(static_cast<uint16_t>(page));
@@ -185,6 +189,8 @@ int32_t UpgradeSession::Erase(BootloaderClient& client) {
                 result, "erase pages " + std::to_string(pages.front()) + ".." + std::to_string(pages.back()));
         }
         m_progress.Advance(pages.size());
+        erased += pages.size() * uint64_t{m_chip.pageSize};
+        Step(UpgradeStep::Phase::Erase, erased, eraseBytes);
         pages.clear();
     }
     return 0;
@@ -194,8 +200,10 @@ int32_t UpgradeSession::Write(BootloaderClient& client) {
     for (size_t offset = 0; offset < m_file.image.size(); offset += BootloaderClient::kMaxBlock) {
         const std::vector<uint8_t> block = Block(offset);
         const uint32_t address = m_file.loadAddress + static_cast<uint32_t>(offset);
+        const uint64_t done = std::min(offset + BootloaderClient::kMaxBlock, m_file.image.size());
         if (IsBlank(block)) {
             ++m_stats.blocksSkipped;
+            Step(UpgradeStep::Phase::Write, done, m_file.image.size());
             continue;
         }
         if (const Result result = client.WriteMemory(address, block.data(), block.size());
@@ -204,6 +212,7 @@ int32_t UpgradeSession::Write(BootloaderClient& client) {
         }
         ++m_stats.blocksWritten;
         m_progress.Advance(1);
+        Step(UpgradeStep::Phase::Write, done, m_file.image.size());
     }
     return 0;
 }
@@ -223,6 +232,8 @@ int32_t UpgradeSession::Verify(BootloaderClient& client) {
         }
         ++m_stats.blocksVerified;
         m_progress.Advance(1);
+        Step(UpgradeStep::Phase::Verify, std::min(offset + BootloaderClient::kMaxBlock, m_file.image.size()),
+             m_file.image.size());
     }
     return 0;
 }
@@ -242,6 +253,10 @@ int32_t UpgradeSession::Failed(Result result, const std::string& step) {
 
 void UpgradeSession::Log(const std::string& line) const {
     if (m_sinks.log) m_sinks.log(line);
+}
+
+void UpgradeSession::Step(UpgradeStep::Phase phase, uint64_t bytesDone, uint64_t bytesTotal) const {
+    if (m_sinks.step) m_sinks.step({phase, bytesDone, bytesTotal, m_progress.Fraction()});
 }
 
 uint64_t UpgradeSession::TotalWork() const {

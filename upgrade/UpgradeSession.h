@@ -10,6 +10,7 @@
 #include "upgrade/ChipInfo.h"
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/UpgradeProgress.h"
+#include "upgrade/UpgradeStep.h"
 
 namespace kivrel::upgrade {
 
@@ -28,6 +29,7 @@ public:
     struct Sinks {
         std::function<void(int32_t code, int32_t percent)> report;  // each status record
         std::function<void(const std::string& line)> log;           // why a step failed
+        std::function<void(const UpgradeStep& step)> step;          // where it is; may be empty
     };
     struct Stats {
         uint64_t bytesSent = 0;
@@ -62,6 +64,7 @@ private:
     /// The code for a failed exchange: kStopped when stopped, else 32 with step named in the log.
     int32_t Failed(BootloaderClient::Result result, const std::string& step);
     void Log(const std::string& line) const;
+    void Step(UpgradeStep::Phase phase, uint64_t bytesDone, uint64_t bytesTotal) const;
     uint64_t TotalWork() const;
     /// The image block at offset, padded with 0xFF to a multiple of 4 bytes as Write Memory needs.
     std::vector<uint8_t> Block(size_t offset) const;

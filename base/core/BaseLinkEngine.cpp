@@ -47,6 +47,7 @@ BaseLinkEngine::BaseLinkEngine(IBaseView& view, platform::window::IOwnerWindow& 
                                platform::usb::UsbBackend& usb)
     : m_view(view),
       m_strIniPath(std::move(iniPath)),
+      m_accessNotice(owner),
       m_gamepad(view, owner, poster, usb),
       m_upgradeDevice(*this),
       m_upgrade(view, m_upgradeDevice, kBaseUpgradeTable),
@@ -246,9 +247,11 @@ void BaseLinkEngine::OnBnClickedConnect() {
     if (!m_link.Open(number)) {
         m_nPage = pageBefore;
         m_view.ShowStatusText(platform::window::kColorRed, base_text::kPortOpenFailed);
-        m_view.ShowStatusToolTip(configurator::core::ExplainPortOpenFailure(
+        const configurator::core::PortOpenDiagnosis diagnosis = configurator::core::ExplainPortOpenFailure(
             number, m_link.LastOpenError(), byIds ? m_settings.m_strMainVid : "",
-            byIds ? m_settings.m_strMainPid : ""));
+            byIds ? m_settings.m_strMainPid : "");
+        m_view.ShowStatusToolTip(diagnosis.m_strText);
+        m_accessNotice.OnOpenFailed(diagnosis);
         return;
     }
     m_bParamsDownloaded = false;
@@ -354,16 +357,17 @@ void BaseLinkEngine::OnBnClickedOpenParamFile() {
     if (path) OpenParamFile(*path);
 }
 
-void BaseLinkEngine::OpenParamFile(const std::filesystem::path& path) {
+bool BaseLinkEngine::OpenParamFile(const std::filesystem::path& path) {
     m_strParamFileName = path.filename().string();
     BaseParamSet set = m_paramSet;
     if (!ReadParamFile(path, set)) {
         m_view.ShowStatusText(platform::window::kColorRed, base_text::kParamFileOpenFailed);
-        return;
+        return false;
     }
     StoreParamSet(set);
     m_view.ShowParamSet(m_paramSet, m_nVoltCalib);
     m_view.ShowStatusText(platform::window::kColorBlack, base_text::kParamFileOpened);
+    return true;
 }
 
 void BaseLinkEngine::OnBnClickedSaveParamFile() {

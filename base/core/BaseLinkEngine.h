@@ -19,6 +19,7 @@
 #include "base/core/BaseWindowEvents.h"
 #include "base/core/GamepadViewer.h"
 #include "configurator/core/FirmwareUpgradeFlow.h"
+#include "configurator/core/PortAccessNotice.h"
 #include "link/DeviceLink.h"
 #include "platform/usb/UsbBackend.h"
 #include "platform/window/MessagePoster.h"
@@ -51,8 +52,8 @@ public:
     bool Start();
 
     /// Window thread: loads a parameter file as the open button does with a chosen one (a file
-    /// named on the command line, e.g. by a double-click on it).
-    void OpenParamFile(const std::filesystem::path& path);
+    /// named on the command line, e.g. by a double-click on it). False when it could not be read.
+    bool OpenParamFile(const std::filesystem::path& path);
 
     void OnButtonClicked(int id) override;
     void OnParamControlChanged(int id) override;
@@ -143,6 +144,7 @@ private:
     // Sender thread only; never cleared, so payload bytes a page does not write keep the last
     // upload's bytes, as the controller has always received them.
     BaseRequestFrame m_request{};
+    configurator::core::PortAccessNotice m_accessNotice;
     GamepadViewer m_gamepad;
     BaseUpgradeDevice m_upgradeDevice;
     configurator::core::FirmwareUpgradeFlow m_upgrade;  // buttons 1031, 1032 and WM_IAP_STATUS

@@ -2,12 +2,14 @@
 
 #include <errno.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 #include <vector>
 
 #include "configurator/core/DiagnosisTexts.h"
 #include "platform/ports/DeviceAccess.h"
+#include "platform/ports/DeviceRules.h"
 #include "platform/ports/PortHolders.h"
 #include "platform/ports/SerialPortDiscovery.h"
 #include "platform/ports/UsbId.h"
@@ -22,24 +24,83 @@ std::string Join(const std::vector<std::string>& items) {
     return text;
 }
 
-PortOpenDiagnosis Diagnosis(PortOpenCause cause, std::string text) { return {cause, std::move(text)}; }
+PortOpenDiagnosis Diagnosis(PortOpenCause cause, std::string text) {
+    return {cause, std::move(text), "", false};
+}
+
+bool Runs(const PortOpenContext& context, const char* service) {
+    return std::find(context.m_services.begin(), context.m_services.end(), service) !=
+           context.m_services.end();
+}
+
+// The ids of the converter, as looked for or as found.
+bool RulesCoverDevice(const PortOpenAttempt& attempt, const PortOpenContext& context) {
+    return platform::ports::DeviceRulesCover(attempt.m_strVid, attempt.m_strPid) ||
+           platform::ports::DeviceRulesCover(context.m_strDeviceVid, context.m_strDevicePid);
+}
+
+// A port that is not there may have been taken by brltty: its converter ids, or none known.
+PortOpenDiagnosis MissingPort(const PortOpenAttempt& attempt, const PortOpenContext& context,
+                              PortOpenCause cause, std::string text) {
+    const bool cp210x = platform::ports::NormalizeUsbId(attempt.m_strVid) == "10c4" &&
+                        platform::ports::NormalizeUsbId(attempt.m_strPid) == "ea60";
+    const bool idsUnknown = attempt.m_strVid.empty() && context.m_strDeviceVid.empty();
+    if (!Runs(context, "brltty") || !(cp210x || idsUnknown)) return Diagnosis(cause, std::move(text));
+    return {cause, std::move(text) + diagnosis_text::kBrlttyTakesConverters, diagnosis_text::kRemedyBrltty,
+            true};
+}
+
+PortOpenDiagnosis PermissionDenied(const PortOpenAttempt& attempt, const PortOpenContext& context,
+                                   const std::string& head, const platform::ports::DeviceAccess& access) {
+    using namespace diagnosis_text;
+    std::string remedy;
+    if (RulesCoverDevice(attempt, context)) {
+        const bool notMember = access.m_groupMembership == platform::ports::GroupMembership::NotMember;
+        if (!context.m_bDeviceRulesInstalled) {
+            remedy = kRemedyInstallRules;
+        } else if (notMember) {
+            remedy = kRemedyRulesInstalled;
+        }
+    }
+    return {PortOpenCause::PermissionDenied,
+            head + kPermissionDenied + platform::ports::DescribeDeviceAccess(access), remedy, true};
+}
+
+// Held, and /proc does not show by whom: a service of the system, when one runs.
+PortOpenDiagnosis BusyUnseen(const PortOpenAttempt& attempt, const PortOpenContext& context,
+                             const std::string& head) {
+    using namespace diagnosis_text;
+    if (context.m_services.empty()) return Diagnosis(PortOpenCause::Busy, head + kBusyUnknownHolder);
+    std::string remedy;
+    if (Runs(context, "ModemManager")) {
+        if (!RulesCoverDevice(attempt, context)) {
+            remedy = kRemedyModemManager;
+        } else {
+            remedy = context.m_bDeviceRulesInstalled ? kRemedyRulesInstalled : kRemedyInstallRules;
+        }
+    }
+    if (Runs(context, "brltty")) remedy += (remedy.empty() ? "" : "; ") + std::string(kRemedyBrltty);
+    return {PortOpenCause::Busy, head + kBusyServices + Join(context.m_services) + kBusyServicesTail, remedy,
+            true};
+}
 
 }  // namespace
 
-PortOpenDiagnosis DiagnosePortOpenFailure(const PortOpenAttempt& attempt) {
+PortOpenDiagnosis DiagnosePortOpenFailure(const PortOpenAttempt& attempt, const PortOpenContext& context) {
     using namespace diagnosis_text;
     if (attempt.m_nPort <= 0 && attempt.m_strVid.empty() && attempt.m_strPid.empty()) {
         return Diagnosis(PortOpenCause::NoSuchPort, std::string(kNoPortSelected) + kListPorts);
     }
     if (attempt.m_nPort < 0) {
-        return Diagnosis(PortOpenCause::NoPortWithIds,
-                         kNoPortWithIds + platform::ports::NormalizeUsbId(attempt.m_strVid) + ":" +
-                             platform::ports::NormalizeUsbId(attempt.m_strPid) + kNoPortWithIdsTail +
-                             kListPorts);
+        return MissingPort(attempt, context, PortOpenCause::NoPortWithIds,
+                           kNoPortWithIds + platform::ports::NormalizeUsbId(attempt.m_strVid) + ":" +
+                               platform::ports::NormalizeUsbId(attempt.m_strPid) + kNoPortWithIdsTail +
+                               kListPorts);
     }
     const std::string port = "COM" + std::to_string(attempt.m_nPort);
     if (attempt.m_strDevicePath.empty()) {
-        return Diagnosis(PortOpenCause::NoSuchPort, port + ": " + kNoSuchPort + kListPorts);
+        return MissingPort(attempt, context, PortOpenCause::NoSuchPort,
+                           port + ": " + kNoSuchPort + kListPorts);
     }
     const std::string head = port + " (" + attempt.m_strDevicePath + "): ";
     const platform::ports::DeviceAccess access =
@@ -47,34 +108,44 @@ PortOpenDiagnosis DiagnosePortOpenFailure(const PortOpenAttempt& attempt) {
     switch (attempt.m_nError) {
         case EACCES:
         case EPERM:
-            if (access.m_bExists) {
-                return Diagnosis(PortOpenCause::PermissionDenied,
-                                 head + kPermissionDenied + platform::ports::DescribeDeviceAccess(access));
-            }
+            if (access.m_bExists) return PermissionDenied(attempt, context, head, access);
             break;
         case EBUSY: {
             const std::vector<std::string> holders =
                 platform::ports::ProgramsHoldingDevice(attempt.m_strDevicePath);
-            return Diagnosis(PortOpenCause::Busy, head + (holders.empty() ? std::string(kBusyUnknownHolder)
-                                                                          : kBusyHolders + Join(holders)));
+            if (holders.empty()) return BusyUnseen(attempt, context, head);
+            return Diagnosis(PortOpenCause::Busy, head + kBusyHolders + Join(holders));
         }
         default:
             break;
     }
     // A node that vanished (unplugged) fails with ENOENT, or ENODEV and ENXIO while it goes.
     if (!access.m_bExists || attempt.m_nError == ENODEV || attempt.m_nError == ENXIO) {
-        return Diagnosis(PortOpenCause::DeviceGone, head + kDeviceGone);
+        return MissingPort(attempt, context, PortOpenCause::DeviceGone, head + kDeviceGone);
     }
     return Diagnosis(PortOpenCause::Other,
                      head + kOpenFailed + std::generic_category().message(attempt.m_nError));
 }
 
-std::string ExplainPortOpenFailure(int number, int openError, const std::string& vid,
-                                   const std::string& pid) {
-    const std::string device = number < 0 ? std::string() : platform::ports::DevicePathOfComPort(number);
-    const std::string text = DiagnosePortOpenFailure({number, device, vid, pid, openError}).m_strText;
-    std::fprintf(stderr, "%s%s\n", diagnosis_text::kPortNotOpened, text.c_str());
-    return text;
+PortOpenDiagnosis ExplainPortOpenFailure(int number, int openError, const std::string& vid,
+                                         const std::string& pid) {
+    PortOpenAttempt attempt{number, "", vid, pid, openError};
+    PortOpenContext context{"", "", platform::ports::SerialPortServicesRunning(),
+                            platform::ports::DeviceRulesInstalled()};
+    std::vector<platform::ports::SerialInfo> ports;
+    platform::ports::EnumSerialPorts(ports);
+    for (const platform::ports::SerialInfo& port : ports) {
+        if (number <= 0 || port.m_nPort != number) continue;
+        attempt.m_strDevicePath = port.m_strDevicePath;
+        context.m_strDeviceVid = port.m_strVid;
+        context.m_strDevicePid = port.m_strPid;
+    }
+    PortOpenDiagnosis diagnosis = DiagnosePortOpenFailure(attempt, context);
+    std::fprintf(stderr, "%s%s\n", diagnosis_text::kPortNotOpened, diagnosis.m_strText.c_str());
+    if (!diagnosis.m_strRemedy.empty()) {
+        std::fprintf(stderr, "%s%s\n", diagnosis_text::kRemedy, diagnosis.m_strRemedy.c_str());
+    }
+    return diagnosis;
 }
 
 }  // namespace kivrel::configurator::core

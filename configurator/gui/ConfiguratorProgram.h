@@ -1,7 +1,6 @@
 #pragma once
 #include <QApplication>
 #include <QString>
-#include <cstdio>
 #include <filesystem>
 #include <utility>
 
@@ -9,18 +8,21 @@
 #include "configurator/gui/ChineseQtTranslations.h"
 #include "configurator/gui/CloseOnQuitSignal.h"
 #include "configurator/gui/ConfiguratorWindow.h"
+#include "configurator/gui/FileDialogStart.h"
 #include "configurator/gui/ProgramCommandLine.h"
+#include "configurator/gui/RunningCopy.h"
 #include "platform/os/ThreadPriority.h"
+#include "platform/qt/FileNameDialog.h"
 #include "platform/qt/SingleInstance.h"
 
 namespace kivrel::configurator::gui {
 
 /// The start of both programs: the command line first (--help and --version touch nothing), high
-/// priority, one copy per user (a second start brings the first window forward, says so on stderr
-/// and ends), Qt's Chinese texts, the settings file fixed in the folder that is current at start,
-/// then the window with its program logic, and a parameter file given at start, until the window
-/// closes. programName: the window caption; fileKind: "*.kvlm" or "*.kvlr"; engineArgs: what the
-/// engine takes besides the window and the settings file.
+/// priority, one copy per user and display (a later start hands its parameter file to the running
+/// copy, which comes forward, says so on stderr and ends), Qt's Chinese texts, the settings file
+/// fixed in the folder that is current at start, then the window with its program logic, and a
+/// parameter file given at start, until the window closes. programName: the window caption; fileKind:
+/// "*.kvlm" or "*.kvlr"; engineArgs: what the engine takes besides the window and the settings file.
 template <typename Dialog, typename Engine, typename... EngineArgs>
 int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, ApplicationIconKind icon,
                            const QString& programName, const QString& fileKind, EngineArgs&&... engineArgs) {
@@ -37,18 +39,26 @@ int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, A
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     platform::qt::SingleInstance instance(instanceName);
-    if (!instance.AcquireOrActivate()) {
-        std::fprintf(stderr, "%s already runs; its window was brought forward.\n", qPrintable(programName));
-        return 0;
+    if (const auto started = instance.AcquireOrHandOver(paramPath);
+        started != platform::qt::SingleInstance::Start::First) {
+        return ReportHandOver(started, programName, paramPath);
     }
     InstallChineseQtTranslations(app);
 
     const std::filesystem::path iniPath = SettingsFileInCurrentFolder();
+    platform::qt::SetFileDialogFolder(FileDialogStartFolder(iniPath.parent_path()));
     QApplication::setWindowIcon(ApplicationIcon(icon));
+    // Ties the window to its desktop entry (its icon and launcher) where the window system asks
+    // for it by name, as Wayland does.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.kivrel.") + programName);
     ConfiguratorWindow<Dialog, Engine> program(iniPath, std::forward<EngineArgs>(engineArgs)...);
     if (!paramPath.empty()) program.Logic().OpenParamFile(paramPath);
-    instance.SetActivationHandler(
-        [&program] { platform::qt::SingleInstance::BringToFront(program.Window()); });
+    instance.SetStartHandler([&program](const std::filesystem::path& file) {
+        return AnswerLaterStart(
+            program.Window(),
+            [&program](const std::filesystem::path& path) { return program.Logic().OpenParamFile(path); },
+            file);
+    });
     CloseOnQuitSignal quitSignal(program.Window());
     program.Window().exec();
     return 0;

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -46,6 +47,20 @@ std::vector<std::string> ProgramsHoldingDevice(const std::string& device, const 
         }
     }
     return holders;
+}
+
+std::vector<std::string> SerialPortServicesRunning(const fs::path& proc) {
+    std::vector<std::string> running;
+    std::error_code ec;
+    for (fs::directory_iterator process(proc, ec), end; !ec && process != end; process.increment(ec)) {
+        if (!IsProcessNumber(process->path().filename().string())) continue;
+        const std::string name = ProgramName(process->path());
+        const bool service = name == "ModemManager" || name == "brltty";
+        if (service && std::find(running.begin(), running.end(), name) == running.end())
+            running.push_back(name);
+    }
+    std::sort(running.begin(), running.end());
+    return running;
 }
 
 }  // namespace kivrel::platform::ports

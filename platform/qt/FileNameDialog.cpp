@@ -2,10 +2,25 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "platform/qt/QtConversions.h"
 
 namespace kivrel::platform::qt {
+
+namespace {
+
+// Window thread only: dialogs run there.
+QString& DialogFolder() {
+    static QString folder;
+    return folder;
+}
+
+}  // namespace
+
+void SetFileDialogFolder(const std::filesystem::path& folder) {
+    DialogFolder() = QFile::decodeName(folder.c_str());
+}
 
 QStringList NameFiltersOf(const std::string& filter) {
     const QStringList parts = ToQString(filter).split(QLatin1Char('|'));
@@ -33,10 +48,14 @@ std::optional<std::filesystem::path> AskFileName(QWidget* owner,
     if (suffix.startsWith(QStringLiteral("*."))) suffix.remove(0, 2);
     // "*.*" names no extension to add.
     if (suffix != QStringLiteral("*")) dialog.setDefaultSuffix(suffix);
+    // A folder gone since (a removed stick) leaves the dialog where Qt would start it.
+    if (!DialogFolder().isEmpty() && QFileInfo(DialogFolder()).isDir()) dialog.setDirectory(DialogFolder());
     if (!request.initialName.empty()) dialog.selectFile(ToQString(request.initialName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString chosen = dialog.selectedFiles().first();
+    DialogFolder() = QFileInfo(chosen).absolutePath();
     // The file system's own encoding, so that any name the dialog offers can be opened again.
-    return std::filesystem::path(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
+    return std::filesystem::path(QFile::encodeName(chosen).toStdString());
 }
 
 }  // namespace kivrel::platform::qt

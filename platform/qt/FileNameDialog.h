@@ -10,10 +10,14 @@ class QWidget;
 
 namespace kivrel::platform::qt {
 
-/// Modal file dialog owned by owner: the chosen full path, or nothing when cancelled. The
-/// process's current directory is left as it was.
+/// Modal file dialog owned by owner: the chosen full path, or nothing when cancelled. It starts in
+/// the folder of the file last chosen in any file dialog, else in the folder SetFileDialogFolder
+/// named, else in the current directory. The process's current directory is left as it was.
 std::optional<std::filesystem::path> AskFileName(QWidget* owner,
                                                  const platform::window::FileRequest& request);
+
+/// Window thread. The folder file dialogs start in until the user chooses a file.
+void SetFileDialogFolder(const std::filesystem::path& folder);
 
 /// The dialog's name filters for a filter in the platform's form: "Firmware File(*.bgsf;*.bmcf)|
 /// *.bgsf;*.bmcf||" gives "Firmware File(*.bgsf *.bmcf)"; a description without patterns of its

@@ -1,31 +1,37 @@
 #include "platform/qt/SingleInstance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QLockFile>
 #include <QRegularExpression>
-#include <QThread>
 #include <QWidget>
-#include <filesystem>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <string>
 
 #include "platform/os/PrivateRuntimeFolder.h"
+#include "platform/qt/LocalRequest.h"
+#include "platform/qt/LocalRequestServer.h"
 
 namespace kivrel::platform::qt {
 
 namespace {
 
-constexpr char kActivateRequest[] = "activate\n";
-// Anything longer than the one request is not ours: the connection is dropped.
-constexpr qint64 kMaxRequestLength = 64;
-// A first copy that has just taken the lock may not listen yet.
-constexpr int kConnectWaitMs = 2000;
-constexpr unsigned long kConnectRetryMs = 50;
+// A later copy's start: "activate\n" alone, or "open\n" and the file's absolute path, byte for
+// byte (a name may hold any byte but NUL). The answer is one word on a line.
+constexpr char kActivate[] = "activate\n";
+constexpr char kOpen[] = "open\n";
+constexpr size_t kMaxRequest = sizeof kOpen + PATH_MAX;
+constexpr char kDone[] = "done\n";
+constexpr char kNotOpened[] = "not-opened\n";
+constexpr char kBusy[] = "busy\n";
+// For the first copy to start listening (it may have just taken the lock) and to answer.
+constexpr std::chrono::seconds kAnswerWait{5};
 
 // The display the program shows on stands for its session, as the session-wide named mutex did:
 // a copy on another display or in another session is not this session's copy. The Wayland
@@ -67,7 +73,10 @@ QString UserFilePath(const QString& instanceName, const char* suffix) {
 
 SingleInstance::SingleInstance(const QString& instanceName) : m_instanceName(instanceName) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    m_server.reset();  // the socket goes before the lock that guards it
+    if (m_lockFd >= 0) ::close(m_lockFd);
+}
 
 QString SingleInstance::LockFilePath(const QString& instanceName) {
     return UserFilePath(instanceName, ".lock");
@@ -77,25 +86,57 @@ QString SingleInstance::ServerPath(const QString& instanceName) {
     return UserFilePath(instanceName, ".socket");
 }
 
-bool SingleInstance::AcquireOrActivate() {
+SingleInstance::Start SingleInstance::AcquireOrHandOver(const std::filesystem::path& file) {
     const QString lockPath = LockFilePath(m_instanceName);
-    if (lockPath.isEmpty()) return true;  // nowhere to keep a lock: start normally
-    m_lock = std::make_unique<QLockFile>(lockPath);
-    // Held for the program's whole life, so it is stale only when the process that wrote it is gone.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
-        Listen();
-        return true;
+    if (lockPath.isEmpty()) return Start::First;  // nowhere to keep a lock: start normally
+    const int fd =
+        ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return Start::First;  // the lock cannot be created at all: start normally
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        m_lockFd = fd;
+        // We hold the lock, so a socket still there was left by a copy that crashed.
+        auto server = std::make_unique<LocalRequestServer>();
+        // Without it this is still the only copy; later copies just cannot reach it.
+        if (server->Listen(QFile::encodeName(ServerPath(m_instanceName)).toStdString(), kMaxRequest)) {
+            m_server = std::move(server);
+        }
+        return Start::First;
     }
-    const bool heldByAnotherCopy = m_lock->error() == QLockFile::LockFailedError;
-    m_lock.reset();
-    if (!heldByAnotherCopy) return true;  // the lock cannot be created at all: start normally
-    AskFirstCopyToActivate(ServerPath(m_instanceName));
-    return false;
+    const bool heldByAnotherCopy = errno == EWOULDBLOCK;
+    ::close(fd);
+    if (!heldByAnotherCopy) return Start::First;
+    const std::string request = file.empty() ? std::string(kActivate) : kOpen + file.string();
+    const std::optional<std::string> answer =
+        SendLocalRequest(QFile::encodeName(ServerPath(m_instanceName)).toStdString(), request,
+                         std::chrono::steady_clock::now() + kAnswerWait);
+    if (answer == kDone) return Start::Done;
+    if (answer == kNotOpened) return Start::FileNotOpened;
+    if (answer == kBusy) return Start::Busy;
+    return Start::NoAnswer;
 }
 
-void SingleInstance::SetActivationHandler(std::function<void()> handler) {
-    m_onActivate = std::move(handler);
+void SingleInstance::SetStartHandler(std::function<Answer(const std::filesystem::path& file)> handler) {
+    if (!m_server) return;
+    m_server->SetHandler([handler = std::move(handler)](const std::string& request) -> std::string {
+        std::filesystem::path file;
+        if (request.rfind(kOpen, 0) == 0) {
+            // Only a whole absolute name: a relative one would be taken in this copy's folder.
+            if (request.find('\0') != std::string::npos) return {};
+            file = request.substr(sizeof kOpen - 1);
+            if (!file.is_absolute()) return {};
+        } else if (request != kActivate) {
+            return {};  // not ours: no answer
+        }
+        switch (handler(file)) {
+            case Answer::Done:
+                return kDone;
+            case Answer::FileNotOpened:
+                return kNotOpened;
+            case Answer::Busy:
+                return kBusy;
+        }
+        return {};
+    });
 }
 
 void SingleInstance::BringToFront(QWidget& window) {
@@ -103,53 +144,6 @@ void SingleInstance::BringToFront(QWidget& window) {
     window.show();
     window.raise();
     window.activateWindow();
-}
-
-void SingleInstance::Listen() {
-    const QString path = ServerPath(m_instanceName);
-    // We hold the lock, so a socket file still there was left by a copy that crashed.
-    QLocalServer::removeServer(path);
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(path)) {
-        // Still the only copy; later copies just cannot bring this one forward.
-        m_server.reset();
-        return;
-    }
-    QObject::connect(m_server.get(), &QLocalServer::newConnection, [this] { AcceptRequests(); });
-}
-
-void SingleInstance::AcceptRequests() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        auto readRequest = [this, socket] {
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > kMaxRequestLength) socket->abort();
-                return;
-            }
-            const QByteArray line = socket->readLine(kMaxRequestLength + 1);
-            socket->abort();
-            socket->deleteLater();
-            if (line == kActivateRequest && m_onActivate) m_onActivate();
-        };
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, readRequest);
-        if (socket->bytesAvailable() > 0) readRequest();
-    }
-}
-
-void SingleInstance::AskFirstCopyToActivate(const QString& serverPath) {
-    QLocalSocket socket;
-    const QDeadlineTimer deadline(kConnectWaitMs);
-    for (;;) {
-        socket.connectToServer(serverPath);
-        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) break;
-        // No window to bring forward: this copy ends anyway.
-        if (deadline.hasExpired()) return;
-        QThread::msleep(kConnectRetryMs);
-    }
-    socket.write(kActivateRequest);
-    socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
-    socket.disconnectFromServer();
 }
 
 }  // namespace kivrel::platform::qt

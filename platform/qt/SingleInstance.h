@@ -1,36 +1,47 @@
 #pragma once
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
-class QLocalServer;
-class QLockFile;
 class QWidget;
 
 namespace kivrel::platform::qt {
 
-// Keeps one running copy of a program per user and session (told apart by the display, X or
-// Wayland, the program shows on). The first copy holds a lock file and listens on a local socket,
-// both in a folder private to the user (see PrivateRuntimeFolder) and named after user and
-// display; a later copy finds the lock
-// held, asks the first copy over the socket to bring its window forward, and ends. A lock left by a
-// copy that crashed is recognised by its process id and taken over.
+class LocalRequestServer;
+
+// Keeps one running copy of a program per user and display (X or Wayland) the program shows on.
+// The first copy holds a lock file and listens on a local socket, both in a folder private to the
+// user (see PrivateRuntimeFolder) and named after program, user and display; a later copy finds
+// the lock held and hands its start to the first copy over the socket: come forward, and open the
+// file the later copy was given. The kernel lets go of the lock of a copy that crashed, so the
+// next start takes it over.
 class SingleInstance {
 public:
+    /// What the first copy made of a later copy's start.
+    enum class Answer {
+        Done,           // came forward, and opened the file if one was given
+        FileNotOpened,  // came forward; the file could not be opened
+        Busy,           // came forward; it waits for an answer in a box, so the file was not opened
+    };
+    /// The start of this copy: the first, or a later one with the first copy's answer.
+    enum class Start { First, Done, FileNotOpened, Busy, NoAnswer };
+
     /// instanceName: the program's mutex name, e.g. "KIVRELROVERPC".
     explicit SingleInstance(const QString& instanceName);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    /// Window thread, at start. True: this is the first copy (also when the lock cannot be created
-    /// at all or there is no private folder for it: then the program starts normally). False: another copy
-    /// runs and has been asked to come forward (if it could be reached); this copy should end without showing
-    /// anything.
-    bool AcquireOrActivate();
+    /// Window thread, at start. First: this is the first copy (also when no lock can be had at all:
+    /// then the program starts normally). Otherwise another copy runs and was asked to come forward
+    /// and to open file (an absolute path; empty for none); NoAnswer when it did not answer in time.
+    /// This copy should then end without showing anything.
+    Start AcquireOrHandOver(const std::filesystem::path& file = {});
 
-    /// Window thread. Runs on each activation request of a later copy (needs the event loop).
-    void SetActivationHandler(std::function<void()> handler);
+    /// Window thread. Answers each later copy's start on the event loop; file is empty when the
+    /// later copy was given none.
+    void SetStartHandler(std::function<Answer(const std::filesystem::path& file)> handler);
 
     /// Window thread. Restores window if it is minimised, shows it and brings it to the front.
     static void BringToFront(QWidget& window);
@@ -41,14 +52,9 @@ public:
     static QString ServerPath(const QString& instanceName);
 
 private:
-    void Listen();
-    void AcceptRequests();
-    static void AskFirstCopyToActivate(const QString& serverPath);
-
     QString m_instanceName;
-    std::unique_ptr<QLockFile> m_lock;
-    std::unique_ptr<QLocalServer> m_server;
-    std::function<void()> m_onActivate;
+    int m_lockFd = -1;
+    std::unique_ptr<LocalRequestServer> m_server;
 };
 
 }  // namespace kivrel::platform::qt

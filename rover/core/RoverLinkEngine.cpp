@@ -42,6 +42,7 @@ RoverLinkEngine::RoverLinkEngine(IRoverView& view, platform::window::IOwnerWindo
     : m_view(view),
       m_strIniPath(std::move(iniPath)),
       m_portSelection(view),
+      m_accessNotice(owner),
       m_upgrade(view, *this, kRoverUpgradeTable),
       m_link(
           {kRoverReplySync1, kRoverReplySync2, kRoverFrameLength}, kSendPeriod,
@@ -222,8 +223,10 @@ void RoverLinkEngine::OnBnClickedConnect() {
         } else {
             m_nPage = pageBefore;
             m_view.ShowStatusText(platform::window::kColorRed, rover_text::kPortOpenFailed);
-            m_view.ShowStatusToolTip(
-                configurator::core::ExplainPortOpenFailure(m_com_number, m_link.LastOpenError()));
+            const configurator::core::PortOpenDiagnosis diagnosis =
+                configurator::core::ExplainPortOpenFailure(m_com_number, m_link.LastOpenError());
+            m_view.ShowStatusToolTip(diagnosis.m_strText);
+            m_accessNotice.OnOpenFailed(diagnosis);
         }
         return;
     }
@@ -274,17 +277,18 @@ void RoverLinkEngine::OnBnClickedOpenParamFile() {
     if (path) OpenParamFile(*path);
 }
 
-void RoverLinkEngine::OpenParamFile(const std::filesystem::path& path) {
+bool RoverLinkEngine::OpenParamFile(const std::filesystem::path& path) {
     m_strParamFileName = path.filename().string();
     RoverParams params;
     if (!ReadParamFile(path, params)) {
         m_view.ShowStatusText(platform::window::kColorRed, rover_text::kParamFileOpenFailed);
-        return;
+        return false;
     }
     // Nothing is sent: the loaded values reach the rover with the next upload.
     StoreParams(params);
     m_view.ShowParamSet(params);
     m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kParamFileOpened);
+    return true;
 }
 
 void RoverLinkEngine::OnBnClickedSaveParamFile() {

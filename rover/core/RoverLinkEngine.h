@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "configurator/core/FirmwareUpgradeFlow.h"
+#include "configurator/core/PortAccessNotice.h"
 #include "configurator/core/UpgradeDevice.h"
 #include "link/DeviceLink.h"
 #include "platform/window/MessagePoster.h"
@@ -42,8 +43,8 @@ public:
     bool Start();
 
     /// Window thread: loads a parameter file as the open button does with a chosen one (a file
-    /// named on the command line, e.g. by a double-click on it).
-    void OpenParamFile(const std::filesystem::path& path);
+    /// named on the command line, e.g. by a double-click on it). False when it could not be read.
+    bool OpenParamFile(const std::filesystem::path& path);
 
     void OnButtonClicked(int id) override;
     void OnRadioTypeChanged() override;
@@ -120,6 +121,7 @@ private:
 
     uint8_t m_nErrCode = 0;
     RoverPortSelection m_portSelection;
+    configurator::core::PortAccessNotice m_accessNotice;
     int32_t m_com_number = 0;
     std::string m_strParamFileName;
     bool m_bStopped = false;

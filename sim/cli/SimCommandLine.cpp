@@ -27,10 +27,10 @@ commandline::CommandSpec SimSpec() {
             "$XDG_CONFIG_HOME/kivrel/ports.ini) as [COMn]. Prints the device path; Ctrl+C ends it and\n"
             "removes the entry.\n"
             "\n"
-            "The remote controller also registers its slave MCU's port (USB ids 10C4:EA60, the next\n"
-            "free number). Each MCU enters its STM32 bootloader when it receives the sync byte 0x7F\n"
-            "outside a frame (master and rover chip 0x410 with 128 KB flash, slave 0x412 with 32 KB)\n"
-            "and runs again after Go, reporting the version of a KVLFWVER block in the new image.",
+            "The remote controller also registers its slave MCU's port (USB ids 10C4:EA60) on the\n"
+            "highest free number. Each MCU enters its STM32 bootloader when it receives the sync\n"
+            "byte 0x7F outside a frame (master and rover chip 0x410 with 128 KB flash, slave 0x412 with\n"
+            "32 KB) and runs again after Go, reporting the version of a KVLFWVER block in the new image.",
         .options =
             {
                 {"com", '\0', "N", "register as COM N (1-255); default the lowest free number from 20"},

@@ -41,12 +41,13 @@ bool HasControlCharacter(const std::string& text) {
 bool ProcessRuns(int pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
 
 // Serialises choosing a number and writing it between simulators started at the same moment
-// (also between two in one process: flock locks belong to the open file).
+// (also between two in one process: flock locks belong to the open file). It locks the map's
+// folder, which every simulator of the map can open, so that no lock file is left beside the map.
 class MapLock {
 public:
     explicit MapLock(const fs::path& mapFile) {
-        const fs::path lockFile = mapFile.string() + ".lock";
-        m_fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const fs::path folder = mapFile.has_parent_path() ? mapFile.parent_path() : fs::path(".");
+        m_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (m_fd >= 0) {
             while (flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -97,7 +98,8 @@ bool SimPortRegistration::Register(const Entry& entry, std::string& error) {
         error = "the device path and the description must be one line of text";
         return false;
     }
-    if (entry.comNumber != 0 && (entry.comNumber < 1 || entry.comNumber > kLastCom)) {
+    const bool automatic = entry.comNumber == kLowestFree || entry.comNumber == kHighestFree;
+    if (!automatic && (entry.comNumber < 1 || entry.comNumber > kLastCom)) {
         error = "the COM number must be 1 to " + std::to_string(kLastCom);
         return false;
     }
@@ -106,14 +108,16 @@ bool SimPortRegistration::Register(const Entry& entry, std::string& error) {
     if (m_mapFile.has_parent_path()) fs::create_directories(m_mapFile.parent_path(), ec);
     MapLock lock(m_mapFile);
 
-    int number = entry.comNumber;
-    if (number != 0) {
+    int number = automatic ? 0 : entry.comNumber;
+    if (!automatic) {
         if (IsTaken(number)) {
             error = SectionOf(number) + " is already in the port map " + m_mapFile.string();
             return false;
         }
     } else {
-        for (int n = kFirstAutomaticCom; n <= kLastCom && number == 0; ++n) {
+        const bool up = entry.comNumber == kLowestFree;
+        for (int n = up ? kFirstAutomaticCom : kLastCom;
+             n >= kFirstAutomaticCom && n <= kLastCom && number == 0; n += up ? 1 : -1) {
             if (!IsTaken(n)) number = n;
         }
         if (number == 0) {

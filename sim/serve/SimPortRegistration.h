@@ -10,7 +10,7 @@ namespace kivrel::sim::serve {
 class SimPortRegistration {
 public:
     struct Entry {
-        int comNumber = 0;  // 0: the lowest free number from kFirstAutomaticCom up
+        int comNumber = 0;  // kLowestFree, kHighestFree or the number itself
         std::string devicePath;
         std::string vid;  // 4 hex digits or empty (then no ids are written)
         std::string pid;
@@ -35,6 +35,11 @@ public:
     // Numbers below are left to the automatic entries of real serial devices.
     static constexpr int kFirstAutomaticCom = 20;
     static constexpr int kLastCom = 255;
+    /// The lowest free number from kFirstAutomaticCom up.
+    static constexpr int kLowestFree = 0;
+    /// The highest free number, for a port that is found by its USB ids and never picked by number
+    /// (the slave MCU's): the low numbers stay free for the ports that users pick.
+    static constexpr int kHighestFree = -1;
 
 private:
     /// With the map locked. Removes the section of a simulator that no longer runs on the way.

@@ -17,7 +17,7 @@ namespace kivrel::sim::serve {
 class SimServedPort {
 public:
     struct Setup {
-        int comNumber = 0;  // 0: the lowest free number from 20 up
+        int comNumber = 0;  // as SimPortRegistration::Entry::comNumber
         bool registerPort = true;
         std::string vid;  // USB ids of the entry, both or neither
         std::string pid;

@@ -101,6 +101,7 @@ bool SimulatedDevice::Start(std::string& error) {
 
     SimServedPort::Setup slave;
     slave.registerPort = m_options.registerPort;
+    slave.comNumber = SimPortRegistration::kHighestFree;
     slave.vid = "10C4";
     slave.pid = "EA60";
     slave.description = m_options.description + " (slave MCU)";

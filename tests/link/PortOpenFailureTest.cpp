@@ -65,13 +65,38 @@ std::string RunAsNobody(const std::vector<gid_t>& groups, const std::function<st
 }
 
 // The port opening of both programs on COM<kCom>, then the diagnosis of its failure.
-std::string OpenPortAndDiagnose() {
+configurator::core::PortOpenDiagnosis OpenPort(const configurator::core::PortOpenContext& context,
+                                               bool& opened) {
     CRvkSerialPort port;
-    if (port.Open(kCom)) return "opened";
-    const configurator::core::PortOpenDiagnosis diagnosis = configurator::core::DiagnosePortOpenFailure(
-        {kCom, platform::ports::DevicePathOfComPort(kCom), "", "", port.LastOpenError()});
+    opened = port.Open(kCom);
+    return configurator::core::DiagnosePortOpenFailure(
+        {kCom, platform::ports::DevicePathOfComPort(kCom), "", "", port.LastOpenError()}, context);
+}
+
+std::string OpenPortAndDiagnose() {
+    bool opened = false;
+    const configurator::core::PortOpenDiagnosis diagnosis = OpenPort({}, opened);
+    if (opened) return "opened";
     return std::to_string(static_cast<int>(diagnosis.m_cause)) + "|" + diagnosis.m_strText;
 }
+
+// What the user is told to do after the failure, and whether it is a cause they can fix.
+std::function<std::string()> OpenPortAndAdvise(const configurator::core::PortOpenContext& context) {
+    return [context] {
+        bool opened = false;
+        const configurator::core::PortOpenDiagnosis diagnosis = OpenPort(context, opened);
+        if (opened) return std::string("opened");
+        return diagnosis.m_strRemedy + "|" + (diagnosis.m_bUserCanFix ? "fix" : "no");
+    };
+}
+
+const std::string kInstallRules =
+    "kivrel 软件包的设备规则 (60-kivrel.rules) 让在本机登录的用户使用这个转换器, 并让 ModemManager 不碰它: "
+    "安装它们, 然后重新插入设备";
+const std::string kRulesInstalled =
+    "设备规则已安装: 在本机登录时重新插入设备即可; 远程登录时运行 sudo usermod -aG dialout $USER, "
+    "然后重新登录";
+const std::string kRemoveBrltty = "不用盲文显示器时运行 sudo apt remove brltty, 然后重新插入设备";
 
 std::string Expected(configurator::core::PortOpenCause cause, const std::string& text) {
     return std::to_string(static_cast<int>(cause)) + "|" + text;
@@ -117,6 +142,26 @@ TEST_F(PortOpenFailureTest, PermissionDeniedNamesOwnerGroupModeAndMembership) {
                                 "但该组不能读写它"));
 }
 
+// The status line reads as a cable problem; the box of a refused port names what to do: the
+// package's rules for the controller's converters, else the group that the text names already.
+TEST_F(PortOpenFailureTest, PermissionRemedyFollowsTheDeviceRules) {
+    const group* dialout = getgrnam("dialout");
+    if (dialout == nullptr) GTEST_SKIP() << "no dialout group here";
+    SetDevice(0, dialout->gr_gid, 0660);
+    const struct {
+        configurator::core::PortOpenContext context;
+        std::string advice;
+    } cases[] = {
+        {{"0403", "6015", {}, false}, kInstallRules + "|fix"},
+        {{"10c4", "ea60", {}, true}, kRulesInstalled + "|fix"},
+        {{"1a86", "7523", {}, false}, "|fix"},  // the text says: sudo usermod -aG dialout
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.context.m_strDeviceVid);
+        EXPECT_EQ(RunAsNobody({}, OpenPortAndAdvise(c.context)), c.advice);
+    }
+}
+
 TEST_F(PortOpenFailureTest, BusyWhenAnotherProgramHoldsThePortExclusively) {
     SetDevice(kNobody, kNobody, 0600);
     // Held by a program of another user (root here): /proc does not show who.
@@ -127,6 +172,33 @@ TEST_F(PortOpenFailureTest, BusyWhenAnotherProgramHoldsThePortExclusively) {
               Expected(configurator::core::PortOpenCause::Busy,
                        Head() + "已被另一个程序打开 (/proc 中看不到是哪个程序, 不是你的程序; "
                                 "设备规则未排除它时, ModemManager 会这样做)"));
+    EXPECT_EQ(RunAsNobody({}, OpenPortAndAdvise({})), "|no");
+    // A holder hidden from the user while a service that takes serial ports runs: the service.
+    const auto busyText = [&](const configurator::core::PortOpenContext& context) {
+        return [context] {
+            bool opened = false;
+            return OpenPort(context, opened).m_strText;
+        };
+    };
+    EXPECT_EQ(RunAsNobody({}, busyText({"", "", {"ModemManager", "brltty"}, false})),
+              Head() +
+                  "已被另一个程序打开 (/proc 中看不到是哪个程序, 不是你的程序; 正在运行的 ModemManager, "
+                  "brltty 会这样做)");
+    const struct {
+        configurator::core::PortOpenContext context;
+        std::string advice;
+    } cases[] = {
+        {{"0403", "6015", {"ModemManager"}, false}, kInstallRules + "|fix"},
+        {{"0403", "6015", {"ModemManager"}, true}, kRulesInstalled + "|fix"},
+        {{"1a86", "7523", {"ModemManager"}, false},
+         "让 ModemManager 不碰这个转换器 (见 /usr/share/doc/kivrel/device-access.md), 或运行 sudo systemctl "
+         "stop ModemManager|fix"},
+        {{"10c4", "ea60", {"brltty"}, false}, kRemoveBrltty + "|fix"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.advice);
+        EXPECT_EQ(RunAsNobody({}, OpenPortAndAdvise(c.context)), c.advice);
+    }
     ioctl(held, TIOCNXCL);
     close(held);
 }
@@ -185,6 +257,42 @@ TEST(PortOpenDiagnosisTest, PortsThatAreNotThere) {
               configurator::core::PortOpenCause::NoSuchPort);
     EXPECT_EQ(configurator::core::DiagnosePortOpenFailure({0, "", "", "", 0}).m_strText,
               "未选择串口; 用 kivrel-ports 可列出现有的串口");
+}
+
+// brltty takes CP210x converters (the slave MCU's) for braille displays and their port disappears:
+// a port of those ids, or of unknown ids, that is not there names it while it runs.
+TEST(PortOpenDiagnosisTest, PortsThatBrlttyTook) {
+    const configurator::core::PortOpenContext brltty{"", "", {"brltty"}, false};
+    const std::string named =
+        "; brltty (盲文显示器服务) 正在运行, 它会占用 CP210x 转换器 (10C4:EA60), 串口随之消失";
+    const struct {
+        configurator::core::PortOpenAttempt attempt;
+        configurator::core::PortOpenContext context;
+        std::string text;
+        bool userCanFix;
+    } cases[] = {
+        {{-1, "", "10C4", "EA60", 0},
+         brltty,
+         "没有 USB ID 为 10c4:ea60 的串口 (Setting.ini 中的 MAIN_VID/MAIN_PID); 用 kivrel-ports "
+         "可列出现有的串口" +
+             named,
+         true},
+        {{7, "", "", "", 0}, brltty, "COM7: 没有这个串口; 用 kivrel-ports 可列出现有的串口" + named, true},
+        {{-1, "", "0403", "6015", 0},
+         brltty,
+         "没有 USB ID 为 0403:6015 的串口 (Setting.ini 中的 MAIN_VID/MAIN_PID); 用 kivrel-ports "
+         "可列出现有的串口",
+         false},
+        {{7, "", "", "", 0}, {}, "COM7: 没有这个串口; 用 kivrel-ports 可列出现有的串口", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const configurator::core::PortOpenDiagnosis diagnosis =
+            configurator::core::DiagnosePortOpenFailure(c.attempt, c.context);
+        EXPECT_EQ(diagnosis.m_strText, c.text);
+        EXPECT_EQ(diagnosis.m_bUserCanFix, c.userCanFix);
+        EXPECT_EQ(diagnosis.m_strRemedy, c.userCanFix ? kRemoveBrltty : "");
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // of the remote controller and to others that look alike.
 #include <gtest/gtest.h>
 
+#include "platform/ports/DeviceRules.h"
 #include "tests/packaging/UdevRules.h"
 #include "tests/support/FileBytes.h"
 
@@ -91,6 +92,19 @@ TEST(UdevRulesTest, ControllerDevicesGetSeatAccessAndModemManagerKeptAway) {
     removed.m_strAction = "remove";
     ApplyUdevRules(rules, removed);
     EXPECT_TRUE(removed.m_tags.empty());
+}
+
+// The programs' advice to install the rules holds for exactly the converters the rules name.
+TEST(UdevRulesTest, TheProgramsKnowWhichConvertersTheRulesName) {
+    const UdevRules rules = PackagedRules();
+    for (const auto& [vid, pid] :
+         {std::pair{"0403", "6015"}, std::pair{"10c4", "ea60"}, std::pair{"0403", "6001"},
+          std::pair{"10c4", "ea70"}, std::pair{"1a86", "7523"}}) {
+        UdevEvent event = SerialConverter(vid, pid);
+        ApplyUdevRules(rules, event);
+        EXPECT_EQ(platform::ports::DeviceRulesCover(vid, pid), event.m_tags.count("uaccess") > 0)
+            << vid << ":" << pid;
+    }
 }
 
 }  // namespace kivrel::tests::packaging

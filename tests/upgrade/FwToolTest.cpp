@@ -13,6 +13,7 @@
 #include "tests/upgrade/ScriptedDevice.h"
 #include "upgrade/FirmwareFile.h"
 #include "upgrade/HexText.h"
+#include "upgrade/fw/FlashProgressLine.h"
 #include "upgrade/fw/FwCommands.h"
 
 namespace kivrel::upgrade {
@@ -61,6 +62,30 @@ TEST_F(FwToolTest, PackThenInfoShowsTheFields) {
                              "load address:  0x08000000\n", "image CRC-32:  0x", " holds\n",
                              "version:       2.5\n", "version block: 2.5 at image offset 0x4\n", "valid\n"}) {
         EXPECT_NE(info.out.find(line), std::string::npos) << line << " in\n" << info.out;
+    }
+}
+
+// The devices report the version of their image's block; a header that says another is warned of.
+TEST_F(FwToolTest, PackWarnsWhenTheVersionBlockSaysAnotherVersion) {
+    WriteFileBytes(folder / "app.bin", std::string("\x01\x02\x03\x04KVLFWVER\x01\x04", 14));
+    WriteFileBytes(folder / "plain.bin", std::string("\x01\x02\x03\x04", 4));
+    const struct {
+        const char* input;
+        const char* version;
+        std::string err;
+    } cases[] = {
+        {"app.bin", "1.2",
+         "kivrel-fw pack: warning: the image's version block says 1.4, the header will say 1.2\n"},
+        {"app.bin", "1.4", ""},
+        {"plain.bin", "1.2", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " " + c.version);
+        const ToolRun pack =
+            RunTool({"pack", "--target", "master", "--chip", "0x410", "--address", "0x08000000",
+                     "--firmware-version", c.version, Path(c.input), Path("app.bgsf")});
+        EXPECT_EQ(pack.status, 0);
+        EXPECT_EQ(pack.err, c.err);
     }
 }
 
@@ -341,9 +366,37 @@ TEST_F(FwToolTest, FlashEndsTheProgressLineBeforeItSaysWhy) {
                 {{0x02, 0xFD}, {0x79, 0x01, 0x04, 0x14, 0x79}}});
     EXPECT_EQ(status.get(), 31);
     EXPECT_EQ(terminal.str(),
-              "\r[........................................] 0 %\n"
+              "\r[........................................] 0 %  sync\n"
               "kivrel-fw flash: get id: the device is chip 0x414, the file is for 0x410\n"
               "kivrel-fw flash: wrong device type (status 31)\n");
+}
+
+TEST(FlashProgressLineTest, PhaseBytesAndTimeLeft) {
+    using Phase = UpgradeStep::Phase;
+    using std::chrono::milliseconds;
+    const struct {
+        UpgradeStep step;
+        milliseconds sinceErase;
+        std::string line;
+    } cases[] = {
+        {{Phase::Sync, 0, 0, 0}, milliseconds(0), "[........................................] 0 %  sync"},
+        {{Phase::Erase, 0, 20480, 0},
+         milliseconds(0),
+         "[........................................] 0 %  erase 0/20480 bytes"},
+        {{Phase::Write, 10240, 20480, 0.25},
+         milliseconds(3000),
+         "[##########..............................] 25 %  write 10240/20480 bytes, 0:09 left"},
+        {{Phase::Verify, 20480, 20480, 0.995},
+         milliseconds(119400),
+         "[#######################################.] 99 %  verify 20480/20480 bytes, 0:01 left"},
+        {{Phase::Verify, 20480, 20480, 1},
+         milliseconds(200000),
+         "[########################################] 100 %  verify 20480/20480 bytes"},
+        {{Phase::Write, 4096, 8192, 0.05},
+         milliseconds(6000),
+         "[##......................................] 5 %  write 4096/8192 bytes, 1:54 left"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fw::FlashProgressLine(c.step, c.sinceErase), c.line);
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 #include "tests/upgrade/UpgradeFixture.h"
+#include "upgrade/fw/FwCommands.h"
 
 namespace kivrel::upgrade {
 
@@ -140,6 +142,39 @@ TEST_F(UpgradeSimTest, StopEndsWithinABlockAndASecondStartWorks) {
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().code, 27);
     EXPECT_TRUE(Holds(FlashAtExit(), image));
+}
+
+// On a terminal the progress line names each phase in turn with its bytes; off one there is none.
+TEST_F(UpgradeSimTest, KivrelFwFlashShowsThePhasesOnATerminal) {
+    StartSim();
+    const std::string file = WriteFirmware("fw.bgsf", MasterFile(FirmwareImage()));
+    std::ostringstream terminal;
+    fw::FwToolIo io{terminal, terminal, true};
+    ASSERT_EQ(fw::RunKivrelFw({"flash", "--target", "master", "--com", std::to_string(kSimCom), file}, io), 0)
+        << terminal.str();
+    std::vector<std::string> phases;
+    std::istringstream lines(terminal.str());
+    for (std::string line; std::getline(lines, line, '\r');) {
+        if (line.empty()) continue;
+        const size_t phase = line.find("%  ") + 3;
+        const std::string name = line.substr(phase, line.find_first_of(" \n", phase) - phase);
+        if (phases.empty() || phases.back() != name) phases.push_back(name);
+    }
+    EXPECT_EQ(phases, (std::vector<std::string>{"sync", "erase", "write", "verify"})) << terminal.str();
+    EXPECT_NE(terminal.str().find("write 20480/20480 bytes"), std::string::npos);
+    EXPECT_NE(terminal.str().find(" left"), std::string::npos);
+    // The last line covers the longer one before it with spaces, and is ended before the result.
+    const std::string last = terminal.str().substr(terminal.str().rfind('\r') + 1);
+    EXPECT_EQ(last.substr(0, last.find_last_not_of(' ', last.find('\n') - 1) + 1),
+              "[########################################] 100 %  verify 20480/20480 bytes");
+    EXPECT_TRUE(last.ends_with(" \nupgrade succeeded\n")) << last;
+
+    std::ostringstream out;
+    std::ostringstream err;
+    fw::FwToolIo script{out, err, false};
+    ASSERT_EQ(
+        fw::RunKivrelFw({"flash", "--target", "master", "--com", std::to_string(kSimCom), file}, script), 0);
+    EXPECT_EQ(out.str(), "upgrade succeeded\n");
 }
 
 TEST_F(UpgradeSimTest, KivrelFwFlashesStopsOnCtrlCAndKeepsAnotherMcusFileOut) {

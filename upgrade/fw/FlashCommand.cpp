@@ -1,4 +1,6 @@
 #include <chrono>
+#include <cstring>
+#include <optional>
 
 #include "commandline/CommandLineAnswer.h"
 #include "commandline/ProjectVersion.h"
@@ -7,6 +9,7 @@
 #include "platform/window/WindowMessages.h"
 #include "upgrade/CSkarnelIAPLibExp.h"
 #include "upgrade/IapStatusRecord.h"
+#include "upgrade/fw/FlashProgressLine.h"
 #include "upgrade/fw/FwCommandLine.h"
 
 namespace kivrel::upgrade::fw {
@@ -36,17 +39,24 @@ commandline::CommandSpec FlashSpec() {
     };
 }
 
-constexpr int kBarWidth = 40;
 // How often the wait for a report looks at the Ctrl+C flag.
 constexpr std::chrono::milliseconds kInterruptPoll{50};
 // The library's reasons for a failure travel in the queue of its reports, so they arrive in the
 // order they were written, before the end report.
 constexpr uint32_t kLogLine = platform::window::WM_USER + 101;
+// Where the upgrade is, as the bytes of an UpgradeStep, in the same queue.
+constexpr uint32_t kStepReport = platform::window::WM_USER + 102;
 
-std::string BarLine(int percent) {
-    const int filled = percent * kBarWidth / 100;
-    std::string bar = "\r[" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "] ";
-    return bar + std::to_string(percent) + " %";
+std::vector<uint8_t> StepBytes(const upgrade::UpgradeStep& step) {
+    std::vector<uint8_t> bytes(sizeof step);
+    std::memcpy(bytes.data(), &step, sizeof step);
+    return bytes;
+}
+
+upgrade::UpgradeStep StepOf(const std::vector<uint8_t>& bytes) {
+    upgrade::UpgradeStep step;
+    if (bytes.size() == sizeof step) std::memcpy(&step, bytes.data(), sizeof step);
+    return step;
 }
 
 const char* EndText(int32_t code) {
@@ -82,12 +92,19 @@ int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io) {
     library.SetLog([&poster](const std::string& text) {
         poster.PostMessage(kLogLine, std::vector<uint8_t>(text.begin(), text.end()));
     });
+    // The progress line is for a person watching a terminal; a script gets the result alone.
+    if (io.terminal) {
+        library.SetStepReport([&poster](const upgrade::UpgradeStep& step) {
+            poster.PostMessage(kStepReport, StepBytes(step));
+        });
+    }
     library.Start(static_cast<int32_t>(*com), *target, line.operands.front());
-    bool barShown = false;
+    size_t barLength = 0;  // of the progress line shown, 0 for none
+    std::optional<std::chrono::steady_clock::time_point> eraseBegan;
     // A line of text after the bar would land on the bar's line: end that line first.
     const auto endBarLine = [&] {
-        if (barShown) io.out << "\n" << std::flush;
-        barShown = false;
+        if (barLength > 0) io.out << "\n" << std::flush;
+        barLength = 0;
     };
     for (;;) {
         if (io.interrupted != nullptr && io.interrupted->load()) {
@@ -103,16 +120,21 @@ int RunFlashCommand(const std::vector<std::string>& args, FwToolIo& io) {
             io.err << "kivrel-fw flash: " << std::string(posted->block.begin(), posted->block.end()) << "\n";
             continue;
         }
-        if (posted->message != platform::window::WM_IAP_STATUS) continue;
-        const std::optional<upgrade::iap::Status> status = upgrade::iap::ReadStatusRecord(posted->block);
-        if (!status) continue;
-        if (status->code == upgrade::iap::kStatusUpgrading) {
-            if (io.terminal) {
-                io.out << BarLine(status->percent) << std::flush;
-                barShown = true;
-            }
+        if (posted->message == kStepReport) {
+            const upgrade::UpgradeStep step = StepOf(posted->block);
+            const auto now = std::chrono::steady_clock::now();
+            if (step.phase != upgrade::UpgradeStep::Phase::Sync && !eraseBegan) eraseBegan = now;
+            const std::string bar = FlashProgressLine(
+                step, std::chrono::duration_cast<std::chrono::milliseconds>(now - eraseBegan.value_or(now)));
+            // Spaces cover the end of a longer line before it.
+            io.out << "\r" << bar << std::string(barLength > bar.size() ? barLength - bar.size() : 0, ' ')
+                   << std::flush;
+            barLength = bar.size();
             continue;
         }
+        if (posted->message != platform::window::WM_IAP_STATUS) continue;
+        const std::optional<upgrade::iap::Status> status = upgrade::iap::ReadStatusRecord(posted->block);
+        if (!status || status->code == upgrade::iap::kStatusUpgrading) continue;
         endBarLine();
         if (status->code == upgrade::iap::kStatusSucceeded) {
             io.out << EndText(status->code) << "\n";

@@ -9,6 +9,7 @@
 #include "upgrade/BoundedFileRead.h"
 #include "upgrade/FirmwareCheck.h"
 #include "upgrade/FirmwareFile.h"
+#include "upgrade/FirmwareVersionBlock.h"
 #include "upgrade/IntelHex.h"
 #include "upgrade/fw/FwCommandLine.h"
 
@@ -96,6 +97,16 @@ bool ReadImage(const std::string& path, uint32_t address, const upgrade::FlashWi
     return true;
 }
 
+// The devices report the version of their image's block: a header that says another one was
+// most likely given by mistake. It stays the caller's choice.
+void WarnOfAnotherVersionBlock(const upgrade::FirmwareFile& file, FwToolIo& io) {
+    const std::optional<upgrade::FirmwareVersionBlock> block = upgrade::FindFirmwareVersionBlock(file.image);
+    if (!block || (block->major == file.versionMajor && block->minor == file.versionMinor)) return;
+    io.err << "kivrel-fw pack: warning: the image's version block says " << int{block->major} << "."
+           << int{block->minor} << ", the header will say " << int{file.versionMajor} << "."
+           << int{file.versionMinor} << "\n";
+}
+
 }  // namespace
 
 int RunPackCommand(const std::vector<std::string>& args, FwToolIo& io) {
@@ -133,6 +144,7 @@ int RunPackCommand(const std::vector<std::string>& args, FwToolIo& io) {
         upgrade::FlashWindowAt(file.chipIds, file.loadAddress, error);
     if (!window) return failed(error);
     if (!ReadImage(input, file.loadAddress, *window, file.image, error)) return failed(error);
+    WarnOfAnotherVersionBlock(file, io);
     // The rules that flash and info apply: no file is written that they would refuse.
     if (upgrade::CheckFirmwareFile(file, output, error) != 0) return failed(error);
     const std::vector<uint8_t> bytes = upgrade::EncodeFirmwareFile(file, error);

@@ -172,6 +172,36 @@ TEST_P(ProgramStartTest, SecondCopyEndsByItselfAndTheFirstRunsOn) {
     ExpectEndsCleanly(first);
 }
 
+// A parameter file opened while the program runs (a double-click on it) goes to the running copy,
+// which answers whether it could open it; a relative name is taken in the later copy's folder.
+TEST_P(ProgramStartTest, LaterStartOpensItsFileInTheRunningWindow) {
+    QProcess& first = Start(GetParam().path);
+    ASSERT_TRUE(WaitUntilRunning(first, GetParam().instanceName));
+    ASSERT_TRUE(WaitUntilCaught(first));  // the window runs
+    const std::string name = GetParam().name;
+    const std::string folder = m_startFolder.path().toStdString();
+    WriteFileBytes(folder + "/params.kvlm", "[Param]\r\n");
+    const struct {
+        QString argument;
+        int exitCode;
+        std::string says;
+    } cases[] = {
+        {"params.kvlm", 0, name + " already runs; " + folder + "/params.kvlm was opened in its window.\n"},
+        {m_startFolder.filePath("missing.kvlm"), 1,
+         name + " already runs; its window could not open " + folder + "/missing.kvlm.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        QProcess& later = Start(GetParam().path, {c.argument}, true);
+        ASSERT_TRUE(later.waitForFinished(kStartWaitMs));
+        EXPECT_EQ(later.exitCode(), c.exitCode);
+        EXPECT_EQ(later.readAllStandardError().toStdString(), c.says);
+    }
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.terminate();
+    ExpectEndsCleanly(first);
+}
+
 // The command line is answered before any window, runtime file or settings file: nothing is left behind.
 TEST_P(ProgramStartTest, HelpVersionAndRefusedOptionsTouchNoFile) {
     const std::string name = GetParam().name;

@@ -1,8 +1,10 @@
-// Two guards in one process stand for two copies of a program; a death-test child stands for a
-// copy that crashed.
+// Two guards in one process stand for two copies of a program (the later one on a thread of its
+// own, as it waits for the first copy's answer); a death-test child stands for a copy that crashed.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -10,12 +12,14 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QTimer>
 #include <QWidget>
+#include <cstring>
 #include <functional>
+#include <future>
 
+#include "platform/qt/LocalRequest.h"
 #include "platform/qt/SingleInstance.h"
 #include "tests/support/RunInChild.h"
 #include "tests/support/TempDir.h"
@@ -23,6 +27,9 @@
 namespace kivrel::platform::qt {
 
 namespace {
+
+using Answer = SingleInstance::Answer;
+using Start = SingleInstance::Start;
 
 // Stable across the death-test child (which runs the test again) and different per build folder,
 // so that two builds testing at once do not meet.
@@ -33,7 +40,7 @@ QString TestName(const char* tag) {
 }
 
 bool PumpUntil(const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(10000);
     while (!done()) {
         if (deadline.hasExpired()) return false;
         QEventLoop loop;
@@ -43,17 +50,57 @@ bool PumpUntil(const std::function<bool()>& done) {
     return true;
 }
 
-TEST(SingleInstanceTest, LaterCopiesBringTheFirstForward) {
+// Runs work on a thread of its own while this thread's event loop answers, as the first copy's does.
+template <typename Work>
+auto WhileAnswering(Work work) {
+    auto result = std::async(std::launch::async, std::move(work));
+    PumpUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    return result.get();
+}
+
+// A later copy of name, started with file.
+Start StartLaterCopy(const QString& name, const std::filesystem::path& file = {}) {
+    return WhileAnswering([&] { return SingleInstance(name).AcquireOrHandOver(file); });
+}
+
+// What a peer gets back for request; nothing when it was dropped unanswered.
+std::optional<std::string> AskDirectly(const QString& name, const std::string& request) {
+    return WhileAnswering([&] {
+        return SendLocalRequest(QFile::encodeName(SingleInstance::ServerPath(name)).toStdString(), request,
+                                std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    });
+}
+
+// A later start comes to the first copy with its file, and the first copy's answer is the later
+// one's result.
+TEST(SingleInstanceTest, LaterCopiesHandTheirStartToTheFirst) {
     const QString name = TestName("FORWARD");
     SingleInstance first(name);
-    ASSERT_TRUE(first.AcquireOrActivate());
-    int activations = 0;
-    first.SetActivationHandler([&activations] { ++activations; });
+    ASSERT_EQ(first.AcquireOrHandOver(), Start::First);
+    std::vector<std::filesystem::path> handed;
+    Answer answer = Answer::Done;
+    first.SetStartHandler([&](const std::filesystem::path& file) {
+        handed.push_back(file);
+        return answer;
+    });
 
-    for (int copy = 1; copy <= 2; ++copy) {
-        SingleInstance later(name);
-        EXPECT_FALSE(later.AcquireOrActivate());
-        EXPECT_TRUE(PumpUntil([&] { return activations == copy; }));
+    const std::filesystem::path file = "/home/user/params \n\xFF.kvlm";  // any byte but NUL
+    const struct {
+        std::filesystem::path file;
+        Answer answer;
+        Start start;
+    } cases[] = {
+        {{}, Answer::Done, Start::Done},
+        {file, Answer::Done, Start::Done},
+        {file, Answer::FileNotOpened, Start::FileNotOpened},
+        {file, Answer::Busy, Start::Busy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        handed.clear();
+        answer = c.answer;
+        EXPECT_EQ(StartLaterCopy(name, c.file), c.start);
+        EXPECT_EQ(handed, std::vector<std::filesystem::path>{c.file});
     }
 
     // Only this user may knock.
@@ -66,17 +113,17 @@ TEST(SingleInstanceTest, NameIsFreeAgainWhenTheFirstCopyEnds) {
     const QString name = TestName("ENDS");
     {
         SingleInstance first(name);
-        ASSERT_TRUE(first.AcquireOrActivate());
+        ASSERT_EQ(first.AcquireOrHandOver(), Start::First);
     }
     SingleInstance next(name);
-    EXPECT_TRUE(next.AcquireOrActivate());
+    EXPECT_EQ(next.AcquireOrHandOver(), Start::First);
 }
 
 TEST(SingleInstanceTest, ProgramsDoNotBlockEachOther) {
     SingleInstance base(TestName("BASE"));
     SingleInstance rover(TestName("ROVER"));
-    EXPECT_TRUE(base.AcquireOrActivate());
-    EXPECT_TRUE(rover.AcquireOrActivate());
+    EXPECT_EQ(base.AcquireOrHandOver(), Start::First);
+    EXPECT_EQ(rover.AcquireOrHandOver(), Start::First);
 }
 
 TEST(SingleInstanceTest, CopyThatCrashedDoesNotBlockTheNextStart) {
@@ -86,39 +133,62 @@ TEST(SingleInstanceTest, CopyThatCrashedDoesNotBlockTheNextStart) {
         {
             SingleInstance crashing(name);
             // Ends without any clean-up, as a crash would: the lock file and the socket stay.
-            _exit(crashing.AcquireOrActivate() ? 0 : 1);
+            _exit(crashing.AcquireOrHandOver() == Start::First ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
     ASSERT_TRUE(QFileInfo::exists(SingleInstance::LockFilePath(name)));
     ASSERT_TRUE(QFileInfo::exists(SingleInstance::ServerPath(name)));
 
     SingleInstance restarted(name);
-    ASSERT_TRUE(restarted.AcquireOrActivate());
-    bool activated = false;
-    restarted.SetActivationHandler([&activated] { activated = true; });
-    SingleInstance later(name);
-    EXPECT_FALSE(later.AcquireOrActivate());
-    EXPECT_TRUE(PumpUntil([&] { return activated; })) << "the restarted copy listens on a fresh socket";
+    ASSERT_EQ(restarted.AcquireOrHandOver(), Start::First);
+    restarted.SetStartHandler([](const std::filesystem::path&) { return Answer::Done; });
+    EXPECT_EQ(StartLaterCopy(name), Start::Done) << "the restarted copy listens on a fresh socket";
 }
 
-TEST(SingleInstanceTest, OnlyTheActivationRequestActivates) {
+TEST(SingleInstanceTest, OnlyWholeRequestsOfTheProtocolAreAnswered) {
     const QString name = TestName("REQUEST");
     SingleInstance first(name);
-    ASSERT_TRUE(first.AcquireOrActivate());
-    int activations = 0;
-    first.SetActivationHandler([&activations] { ++activations; });
+    ASSERT_EQ(first.AcquireOrHandOver(), Start::First);
+    int starts = 0;
+    first.SetStartHandler([&starts](const std::filesystem::path&) {
+        ++starts;
+        return Answer::Done;
+    });
 
-    for (const QByteArray& junk :
-         {QByteArray("activate now\n"), QByteArray(200, 'a'), QByteArray("ACTIVATE\n")}) {
-        QLocalSocket peer;
-        peer.connectToServer(SingleInstance::ServerPath(name));
-        ASSERT_TRUE(peer.waitForConnected(2000));
-        peer.write(junk);
-        peer.flush();
-        EXPECT_TRUE(PumpUntil([&] { return peer.state() == QLocalSocket::UnconnectedState; }))
-            << "the first copy drops a peer that does not speak the request";
+    const std::string tooLong = "open\n/" + std::string(5000, 'a');
+    for (const std::string& junk :
+         {std::string("activate now\n"), std::string(200, 'a'), std::string("ACTIVATE\n"),
+          std::string("open\nrelative.kvlm"), std::string("open\n/a\0b.kvlm", 14), tooLong}) {
+        SCOPED_TRACE(junk.substr(0, 20));
+        const std::optional<std::string> answer = AskDirectly(name, junk);
+        EXPECT_TRUE(!answer || answer->empty()) << *answer;
     }
-    EXPECT_EQ(activations, 0);
+    EXPECT_EQ(starts, 0);
+    EXPECT_EQ(AskDirectly(name, "activate\n"), "done\n");
+    EXPECT_EQ(starts, 1);
+}
+
+// A peer that connects and never finishes its request (a hung or hostile process of the user) does
+// not keep later starts from being answered.
+TEST(SingleInstanceTest, APeerThatNeverFinishesDoesNotBlockLaterStarts) {
+    const QString name = TestName("SILENT");
+    SingleInstance first(name);
+    ASSERT_EQ(first.AcquireOrHandOver(), Start::First);
+    first.SetStartHandler([](const std::filesystem::path&) { return Answer::Done; });
+
+    std::vector<int> silent;
+    for (int i = 0; i < 3; ++i) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(SingleInstance::ServerPath(name));
+        std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()) + 1);
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(write(fd, "open\n/half", 10), 10);
+        silent.push_back(fd);
+    }
+    EXPECT_EQ(StartLaterCopy(name, "/home/user/a.kvlm"), Start::Done);
+    for (const int fd : silent) close(fd);
 }
 
 // Sets an environment variable for one scope, and puts the old value back after.
@@ -156,26 +226,26 @@ TEST(SingleInstanceTest, OneCopyPerDisplay) {
     ScopedEnv wayland("WAYLAND_DISPLAY", QByteArray());
     ScopedEnv x("DISPLAY", ":71");
     SingleInstance first(name);
-    ASSERT_TRUE(first.AcquireOrActivate());
+    ASSERT_EQ(first.AcquireOrHandOver(), Start::First);
+    first.SetStartHandler([](const std::filesystem::path&) { return Answer::Done; });
 
     x.Set(":72");
     SingleInstance otherX(name);
-    EXPECT_TRUE(otherX.AcquireOrActivate());
+    EXPECT_EQ(otherX.AcquireOrHandOver(), Start::First);
 
     x.Set(":71.0");
-    SingleInstance sameXOtherScreen(name);
-    EXPECT_FALSE(sameXOtherScreen.AcquireOrActivate());
+    EXPECT_EQ(StartLaterCopy(name), Start::Done);
 
     wayland.Set("wayland-71");
     SingleInstance onWayland(name);
-    EXPECT_TRUE(onWayland.AcquireOrActivate());
-    SingleInstance sameWayland(name);
-    EXPECT_FALSE(sameWayland.AcquireOrActivate());
+    EXPECT_EQ(onWayland.AcquireOrHandOver(), Start::First);
+    onWayland.SetStartHandler([](const std::filesystem::path&) { return Answer::Done; });
+    EXPECT_EQ(StartLaterCopy(name), Start::Done);
 
     // A display named by a long absolute path still gives a socket path a socket can have.
     wayland.Set("/run/user/1000/" + QByteArray(200, 'w'));
     SingleInstance longName(name);
-    EXPECT_TRUE(longName.AcquireOrActivate());
+    EXPECT_EQ(longName.AcquireOrHandOver(), Start::First);
     EXPECT_LT(SingleInstance::ServerPath(name).toUtf8().size(), 100);
 }
 
@@ -218,7 +288,7 @@ TEST(SingleInstanceTest, AnotherUserCannotHoldTheLockWithoutARuntimeFolder) {
     ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the other user's process could not take the names";
 
     SingleInstance first(name);
-    EXPECT_TRUE(first.AcquireOrActivate());
+    EXPECT_EQ(first.AcquireOrHandOver(), Start::First);
 
     close(done[1]);
     EXPECT_EQ(tests::support::FinishChild(other), 0);

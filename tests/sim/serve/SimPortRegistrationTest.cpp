@@ -57,6 +57,24 @@ TEST_F(SimPortRegistrationTest, RegistersFromCom20AndRemovesOnlyItsOwnSection) {
     EXPECT_EQ(Key("COM20", "device", m_map), "<none>");
     EXPECT_EQ(ReadFileBytes(m_map),
               "[Ports]\nAutomatic=0\n[COM3]\ndevice=/dev/ttyUSB0\nvid=10c4\npid=ea60\n");
+    // Nothing else is left beside the map, no lock file either.
+    std::vector<std::string> files;
+    for (const auto& file : std::filesystem::directory_iterator(m_dir.Path())) {
+        files.push_back(file.path().filename().string());
+    }
+    EXPECT_EQ(files, std::vector<std::string>{"ports.ini"});
+}
+
+TEST_F(SimPortRegistrationTest, TakesTheHighestFreeNumberWhenAsked) {
+    SimPortRegistration first(m_map);
+    SimPortRegistration second(m_map);
+    std::string error;
+    ASSERT_TRUE(first.Register({SimPortRegistration::kHighestFree, "/dev/pts/7", "", "", "x"}, error))
+        << error;
+    ASSERT_TRUE(second.Register({SimPortRegistration::kHighestFree, "/dev/pts/8", "", "", "x"}, error))
+        << error;
+    EXPECT_EQ(first.ComNumber(), 255);
+    EXPECT_EQ(second.ComNumber(), 254);
 }
 
 TEST_F(SimPortRegistrationTest, WritesNoIdsWhenNoneAreGiven) {
@@ -109,7 +127,7 @@ TEST_F(SimPortRegistrationTest, RefusesTextsThatWouldBreakTheFile) {
         {{0, "/dev/pts/1", "xyz", "6015", "x"}, "vid not hex"},
         {{0, "/dev/pts/1", "0403", "", "x"}, "pid missing"},
         {{256, "/dev/pts/1", "", "", "x"}, "number too large"},
-        {{-1, "/dev/pts/1", "", "", "x"}, "negative number"},
+        {{-2, "/dev/pts/1", "", "", "x"}, "negative number"},
     };
     const std::string before = ReadFileBytes(m_map);
     for (const Case& c : cases) {

@@ -142,24 +142,30 @@ TEST(SimulatedDevice, RoverFrameRoundTripThroughTheSerialPort) {
     EXPECT_EQ(sim.Log().LastRequestOfPage(0x01), upload);
 }
 
+// The slave MCU's port is found by its USB ids and never picked by number: it takes the highest
+// free number, so that the next numbers stay for the ports users pick, as in "kivrel-sim base",
+// then "kivrel-sim rover --com 21".
 TEST(SimulatedDevice, StopRemovesItsEntryAndKeepsTheRestOfTheMap) {
     TestPortMap map;
     map.Register(20, "/dev/ttyUSB0", "10c4", "ea60");
     SimulatedDevice base(sim::devices::SimKind::Base, Quiet());
-    SimulatedDevice rover(sim::devices::SimKind::Rover, Quiet());
+    sim::devices::SimOptions com22 = Quiet();
+    com22.comNumber = 22;
+    SimulatedDevice rover(sim::devices::SimKind::Rover, com22);
     ASSERT_TRUE(base.Start());
     ASSERT_TRUE(rover.Start());
     EXPECT_EQ(base.ComNumber(), 21);
-    EXPECT_EQ(base.SlaveMcuComNumber(), 22);
-    EXPECT_EQ(rover.ComNumber(), 23);
+    EXPECT_EQ(base.SlaveMcuComNumber(), 255);
+    EXPECT_EQ(rover.ComNumber(), 22);
 
     base.Stop();
     EXPECT_FALSE(base.IsPlugged());
     EXPECT_EQ(platform::profile::GetPrivateProfileString("COM21", "device", "<none>", map.Path()), "<none>");
-    EXPECT_EQ(platform::profile::GetPrivateProfileString("COM22", "device", "<none>", map.Path()), "<none>");
-    EXPECT_EQ(platform::profile::GetPrivateProfileString("COM23", "device", "", map.Path()),
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("COM255", "device", "<none>", map.Path()), "<none>");
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("COM22", "device", "", map.Path()),
               rover.SlavePath());
-    EXPECT_EQ(platform::profile::GetPrivateProfileString("COM20", "device", "", map.Path()), "/dev/ttyUSB0");
+    EXPECT_EQ(platform::profile::GetPrivateProfileString("COM20", "device", "/dev/ttyUSB0", map.Path()),
+              "/dev/ttyUSB0");
     EXPECT_EQ(platform::profile::GetPrivateProfileString("Ports", "Automatic", "", map.Path()), "0");
 }
 
