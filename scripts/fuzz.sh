@@ -8,7 +8,8 @@
 # A failing input is written as build-fuzz/crash-* and the run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(FrameSyncFuzzer ProfileFuzzer ParamFileFuzzer TextToNumberFuzzer BaseEngineFuzzer RoverEngineFuzzer)
+targets=(FrameSyncFuzzer ProfileFuzzer ParamFileFuzzer TextToNumberFuzzer MessageCatalogueFuzzer BaseEngineFuzzer
+         RoverEngineFuzzer)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DKIVREL_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target kivrel_fuzzers

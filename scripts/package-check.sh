@@ -107,6 +107,7 @@ expected=(
   /lib/udev/rules.d/60-kivrel.rules
   /usr/share/doc/kivrel/copyright /usr/share/doc/kivrel/changelog.gz
   /usr/share/doc/kivrel/device-access.md /usr/share/doc/kivrel/firmware-files.md
+  /usr/share/locale/en/LC_MESSAGES/kivrel.mo
 )
 for app in io.kivrel.KivrelBaseMainPC io.kivrel.KivrelRoverPC; do
   expected+=("/usr/share/icons/hicolor/scalable/apps/$app.svg")

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config clang-format python3 binutils
+  cmake ninja-build g++ pkg-config clang-format python3 binutils gettext
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libusb-1.0-0-dev
   umockdev libumockdev-dev libglib2.0-dev

@@ -37,7 +37,7 @@ constexpr configurator::core::FirmwareUpgradeTable kBaseUpgradeTable{base_text::
 
 platform::window::FileRequest ParamFileRequest(platform::window::FileDialogMode mode,
                                                const std::string& initialName) {
-    return {mode, base_text::kParamFileFilter, base_text::kParamFileDefaultExt, initialName};
+    return {mode, Tr(base_text::kParamFileFilter), base_text::kParamFileDefaultExt, initialName};
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ void BaseLinkEngine::HandleCommandResult(uint8_t result) {
         // The controller's values changed under us: read them again before anything else.
         m_view.EnableCommandCtrls(false);
         m_nPage = BASE_PAGE_READ_GENERAL;
-        m_view.ShowStatusText(platform::window::kColorBlack, base_text::kDownloadingParams);
+        m_view.ShowStatusText(platform::window::kColorBlack, Tr(base_text::kDownloadingParams));
     } else {
         m_view.EnableCommandCtrls(true);
     }
@@ -137,7 +137,7 @@ void BaseLinkEngine::HandlePageEcho(const BaseReply& reply) {
             m_nPage = echo + 1;
             break;
         case BASE_PAGE_WRITE_VIDEO:
-            m_view.ShowStatusText(platform::window::kColorBlack, base_text::kParamsUploaded);
+            m_view.ShowStatusText(platform::window::kColorBlack, Tr(base_text::kParamsUploaded));
             m_nPage = BASE_PAGE_STATUS1;
             m_view.EnableCommandCtrls(true);
             break;
@@ -156,7 +156,7 @@ void BaseLinkEngine::HandlePageEcho(const BaseReply& reply) {
             }
             m_view.ShowParamSet(m_paramSet, m_nVoltCalib);
             m_view.EnableCommandCtrls(true);
-            m_view.ShowStatusText(platform::window::kColorBlack, base_text::kParamsDownloaded);
+            m_view.ShowStatusText(platform::window::kColorBlack, Tr(base_text::kParamsDownloaded));
             m_nPage = BASE_PAGE_STATUS1;
             m_bParamsDownloaded = true;
             break;
@@ -229,7 +229,7 @@ void BaseLinkEngine::OnBnClickedConnect() {
     m_view.SetControlText(base_id::kHardwareVersion, "");
     m_view.SetControlText(base_id::kFirmwareVersion, "");
     m_view.ShowErrorCodeText("", platform::window::kColorBlack);
-    if (m_view.ControlText(base_id::kConnect) != base_text::kConnect) {
+    if (m_view.ControlText(base_id::kConnect) != Tr(base_text::kConnect)) {
         DisconnectLink();
         m_view.ShowStatusText(platform::window::kColorBlack, "");
         return;
@@ -246,7 +246,7 @@ void BaseLinkEngine::OnBnClickedConnect() {
     const uint8_t pageBefore = m_nPage.exchange(BASE_PAGE_READ_GENERAL);
     if (!m_link.Open(number)) {
         m_nPage = pageBefore;
-        m_view.ShowStatusText(platform::window::kColorRed, base_text::kPortOpenFailed);
+        m_view.ShowStatusText(platform::window::kColorRed, Tr(base_text::kPortOpenFailed));
         const configurator::core::PortOpenDiagnosis diagnosis = configurator::core::ExplainPortOpenFailure(
             number, m_link.LastOpenError(), byIds ? m_settings.m_strMainVid : "",
             byIds ? m_settings.m_strMainPid : "");
@@ -255,8 +255,8 @@ void BaseLinkEngine::OnBnClickedConnect() {
         return;
     }
     m_bParamsDownloaded = false;
-    m_view.ShowStatusText(platform::window::kColorBlack, base_text::kPortOpened);
-    m_view.SetControlText(base_id::kConnect, base_text::kDisconnect);
+    m_view.ShowStatusText(platform::window::kColorBlack, Tr(base_text::kPortOpened));
+    m_view.SetControlText(base_id::kConnect, Tr(base_text::kDisconnect));
 }
 
 void BaseLinkEngine::DisconnectLink() {
@@ -264,7 +264,7 @@ void BaseLinkEngine::DisconnectLink() {
     m_nCommand = BASE_CMD_NONE;
     m_nPage = BASE_PAGE_READ_GENERAL;
     m_view.EnableCommandCtrls(false);
-    m_view.SetControlText(base_id::kConnect, base_text::kConnect);
+    m_view.SetControlText(base_id::kConnect, Tr(base_text::kConnect));
     m_bParamsDownloaded = false;
 }
 
@@ -277,34 +277,34 @@ void BaseLinkEngine::OnBnClickedCommand(int id) {
     switch (id) {
         case base_id::kResetParams:
             // The only command that leaves the controls enabled: its result starts a download.
-            if (m_view.AskYesNo(base_text::kAskResetParamsTitle, base_text::kAskResetParams)) {
-                StartCommand(BASE_CMD_RESET_PARAMS, 0, base_text::kResettingParams);
+            if (m_view.AskYesNo(Tr(base_text::kAskResetParamsTitle), Tr(base_text::kAskResetParams))) {
+                StartCommand(BASE_CMD_RESET_PARAMS, 0, Tr(base_text::kResettingParams));
             }
             break;
         case base_id::kResetVideo:
-            if (m_view.AskYesNo(base_text::kAskResetVideoTitle, base_text::kAskResetVideo)) {
+            if (m_view.AskYesNo(Tr(base_text::kAskResetVideoTitle), Tr(base_text::kAskResetVideo))) {
                 m_view.EnableCommandCtrls(false);
-                StartCommand(BASE_CMD_RESET_VIDEO, 0, base_text::kResettingVideo);
+                StartCommand(BASE_CMD_RESET_VIDEO, 0, Tr(base_text::kResettingVideo));
             }
             break;
         case base_id::kCalibVoltage:
             if (ValidateWindow()) {
                 m_view.EnableCommandCtrls(false);
                 StartCommand(BASE_CMD_CALIB_VOLTAGE, static_cast<uint16_t>(m_nVoltCalib),
-                             base_text::kCalibratingVoltage);
+                             Tr(base_text::kCalibratingVoltage));
             }
             break;
         case base_id::kStickZero:
             m_view.EnableCommandCtrls(false);
-            StartCommand(BASE_CMD_STICK_ZERO, 0, base_text::kCalibratingStickZero);
+            StartCommand(BASE_CMD_STICK_ZERO, 0, Tr(base_text::kCalibratingStickZero));
             break;
         case base_id::kTravelStart:
             m_view.EnableCommandCtrls(false);
-            StartCommand(BASE_CMD_TRAVEL_START, 0, base_text::kStartingTravelCalib);
+            StartCommand(BASE_CMD_TRAVEL_START, 0, Tr(base_text::kStartingTravelCalib));
             break;
         case base_id::kTravelStop:
             m_view.EnableCommandCtrls(false);
-            StartCommand(BASE_CMD_TRAVEL_STOP, 0, base_text::kStoppingTravelCalib);
+            StartCommand(BASE_CMD_TRAVEL_STOP, 0, Tr(base_text::kStoppingTravelCalib));
             break;
         default:
             break;
@@ -328,7 +328,7 @@ void BaseLinkEngine::StartParamUpload() {
     m_view.EnableCommandCtrls(false);
     // After the set is stored: the first request for page 1 must already carry the new set.
     m_nPage = BASE_PAGE_WRITE_GENERAL;
-    m_view.ShowStatusText(platform::window::kColorBlack, base_text::kUploadingParams);
+    m_view.ShowStatusText(platform::window::kColorBlack, Tr(base_text::kUploadingParams));
 }
 
 bool BaseLinkEngine::ValidateWindow() {
@@ -361,12 +361,12 @@ bool BaseLinkEngine::OpenParamFile(const std::filesystem::path& path) {
     m_strParamFileName = path.filename().string();
     BaseParamSet set = m_paramSet;
     if (!ReadParamFile(path, set)) {
-        m_view.ShowStatusText(platform::window::kColorRed, base_text::kParamFileOpenFailed);
+        m_view.ShowStatusText(platform::window::kColorRed, Tr(base_text::kParamFileOpenFailed));
         return false;
     }
     StoreParamSet(set);
     m_view.ShowParamSet(m_paramSet, m_nVoltCalib);
-    m_view.ShowStatusText(platform::window::kColorBlack, base_text::kParamFileOpened);
+    m_view.ShowStatusText(platform::window::kColorBlack, Tr(base_text::kParamFileOpened));
     return true;
 }
 
@@ -380,8 +380,8 @@ void BaseLinkEngine::OnBnClickedSaveParamFile() {
     // A file that could not be written must not pass for a saved one, and a saved one must not
     // be left reading as a failure from before.
     if (!WriteParamFile(*path, m_paramSet)) {
-        m_view.ShowStatusText(platform::window::kColorRed, base_text::kParamFileSaveFailed);
-    } else if (m_view.ControlText(base_id::kStatusLine) == base_text::kParamFileSaveFailed) {
+        m_view.ShowStatusText(platform::window::kColorRed, Tr(base_text::kParamFileSaveFailed));
+    } else if (m_view.ControlText(base_id::kStatusLine) == Tr(base_text::kParamFileSaveFailed)) {
         m_view.ShowStatusText(platform::window::kColorBlack, "");
     }
 }

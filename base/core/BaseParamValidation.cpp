@@ -5,6 +5,7 @@
 
 #include "base/core/BaseControlIds.h"
 #include "base/core/BaseTexts.h"
+#include "platform/locale/Placeholders.h"
 #include "platform/os/FormatText.h"
 
 namespace kivrel::base::core {
@@ -37,12 +38,8 @@ std::optional<int32_t> ParseInteger(std::string_view text) {
 }
 
 std::string RangeMessage(int32_t low, int32_t high) {
-    std::string message = base_text::kEnterIntegerBetween;
-    const std::string lowText = IntToText(low);
-    const std::string highText = IntToText(high);
-    message.replace(message.find("%1"), 2, lowText);
-    message.replace(message.find("%2"), 2, highText);
-    return message;
+    return platform::locale::FillPlaceholders(Tr(base_text::kEnterIntegerBetween),
+                                              {IntToText(low), IntToText(high)});
 }
 
 }  // namespace
@@ -68,7 +65,7 @@ std::optional<ValidationFailure> ValidateBaseEdits(const BaseEditTexts& texts, i
     // Reads one edit into its field; an edit that holds no integer stops with the focus on it.
     auto read = [](const std::string& text, int id, int32_t& field) -> std::optional<ValidationFailure> {
         const std::optional<int32_t> value = ParseInteger(text);
-        if (!value) return ValidationFailure{base_text::kEnterInteger, id};
+        if (!value) return ValidationFailure{Tr(base_text::kEnterInteger), id};
         field = *value;
         return std::nullopt;
     };

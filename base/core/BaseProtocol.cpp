@@ -60,29 +60,29 @@ std::optional<configurator::core::StatusText> BaseCommandResultText(uint8_t resu
     using namespace base_text;
     switch (result) {
         case 0x01:
-            return configurator::core::StatusText{platform::window::kColorBlack, kResetParamsDone};
+            return configurator::core::StatusText{platform::window::kColorBlack, Tr(kResetParamsDone)};
         case 0x02:
-            return configurator::core::StatusText{platform::window::kColorBlack, kResetVideoDone};
+            return configurator::core::StatusText{platform::window::kColorBlack, Tr(kResetVideoDone)};
         case 0x03:
-            return configurator::core::StatusText{platform::window::kColorBlack, kCalibVoltageDone};
+            return configurator::core::StatusText{platform::window::kColorBlack, Tr(kCalibVoltageDone)};
         case 0x04:
-            return configurator::core::StatusText{platform::window::kColorBlack, kStickZeroDone};
+            return configurator::core::StatusText{platform::window::kColorBlack, Tr(kStickZeroDone)};
         case 0x05:
-            return configurator::core::StatusText{platform::window::kColorBlack, kTravelCalibRunning};
+            return configurator::core::StatusText{platform::window::kColorBlack, Tr(kTravelCalibRunning)};
         case 0x06:
-            return configurator::core::StatusText{platform::window::kColorBlack, kTravelCalibDone};
+            return configurator::core::StatusText{platform::window::kColorBlack, Tr(kTravelCalibDone)};
         case 0x81:
-            return configurator::core::StatusText{platform::window::kColorRed, kResetParamsFailed};
+            return configurator::core::StatusText{platform::window::kColorRed, Tr(kResetParamsFailed)};
         case 0x82:
-            return configurator::core::StatusText{platform::window::kColorRed, kResetVideoFailed};
+            return configurator::core::StatusText{platform::window::kColorRed, Tr(kResetVideoFailed)};
         case 0x83:
-            return configurator::core::StatusText{platform::window::kColorRed, kCalibVoltageFailed};
+            return configurator::core::StatusText{platform::window::kColorRed, Tr(kCalibVoltageFailed)};
         case 0x84:
-            return configurator::core::StatusText{platform::window::kColorRed, kStickZeroFailed};
+            return configurator::core::StatusText{platform::window::kColorRed, Tr(kStickZeroFailed)};
         case 0x85:
-            return configurator::core::StatusText{platform::window::kColorRed, kTravelCalibStartFailed};
+            return configurator::core::StatusText{platform::window::kColorRed, Tr(kTravelCalibStartFailed)};
         case 0x86:
-            return configurator::core::StatusText{platform::window::kColorRed, kTravelCalibFailed};
+            return configurator::core::StatusText{platform::window::kColorRed, Tr(kTravelCalibFailed)};
         default:
             return std::nullopt;
     }
@@ -129,13 +129,13 @@ std::string ButtonStateText(uint16_t buttons) {
 }
 
 std::string BaseErrorText(uint8_t errMaster, uint8_t errSlave) {
-    if (errMaster == 0 && errSlave == 0) return base_text::kNoHardwareError;
+    if (errMaster == 0 && errSlave == 0) return Tr(base_text::kNoHardwareError);
     std::string text;
     for (size_t bit = 0; bit < base_text::kMasterErrorLines.size(); ++bit) {
-        if (errMaster & (1u << bit)) text += base_text::kMasterErrorLines[bit];
+        if (errMaster & (1u << bit)) text.append(Tr(base_text::kMasterErrorLines[bit])).append("\r\n");
     }
     for (size_t bit = 0; bit < base_text::kSlaveErrorLines.size(); ++bit) {
-        if (errSlave & (1u << bit)) text += base_text::kSlaveErrorLines[bit];
+        if (errSlave & (1u << bit)) text.append(Tr(base_text::kSlaveErrorLines[bit])).append("\r\n");
     }
     return text;
 }

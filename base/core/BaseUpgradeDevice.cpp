@@ -18,11 +18,11 @@ void BaseUpgradeDevice::ChooseFirmware(const std::filesystem::path& path) {
     if (extension == "bgsf") {
         m_strUpgradeVid = settings.m_strMainVid;
         m_strUpgradePid = settings.m_strMainPid;
-        m_strUpgradeTarget = base_text::kUpgradeTargetMaster;
+        m_strUpgradeTarget = Tr(base_text::kUpgradeTargetMaster);
     } else if (extension == "bmcf") {
         m_strUpgradeVid = settings.m_strSlavVid;
         m_strUpgradePid = settings.m_strSlavPid;
-        m_strUpgradeTarget = base_text::kUpgradeTargetSlave;
+        m_strUpgradeTarget = Tr(base_text::kUpgradeTargetSlave);
     }
     m_nUpgradePort = FindUpgradePort();
 }

@@ -30,7 +30,7 @@ public:
     int32_t UpgradePort() const { return m_nUpgradePort; }
 
 private:
-    bool IsMaster() const { return m_strUpgradeTarget == base_text::kUpgradeTargetMaster; }
+    bool IsMaster() const { return m_strUpgradeTarget == Tr(base_text::kUpgradeTargetMaster); }
     /// The COM number of the serial converter with the USB ids of the file's MCU; -1 when none.
     int32_t FindUpgradePort() const;
 

@@ -103,19 +103,19 @@ void GamepadViewer::OnBnClickedGamepadView() {
     m_usb.CloseDevice();
     MatchOutputToDevice();
     m_view.SetControlText(base_id::kGamepadData, "");
-    m_view.SetControlText(base_id::kGamepadView, base_text::kViewGamepad);
+    m_view.SetControlText(base_id::kGamepadView, Tr(base_text::kViewGamepad));
 }
 
 bool GamepadViewer::OpenAndShow() {
     const bool opened = m_usb.OpenDevice();
     MatchOutputToDevice();
     if (!opened) {
-        m_view.ShowStatusText(platform::window::kColorRed, base_text::kGamepadOpenFailed);
+        m_view.ShowStatusText(platform::window::kColorRed, Tr(base_text::kGamepadOpenFailed));
         return false;
     }
-    m_view.SetControlText(base_id::kGamepadData, base_text::kNoGamepadData);
-    m_view.ShowStatusText(platform::window::kColorBlack, base_text::kGamepadOpened);
-    m_view.SetControlText(base_id::kGamepadView, base_text::kStopViewGamepad);
+    m_view.SetControlText(base_id::kGamepadData, Tr(base_text::kNoGamepadData));
+    m_view.ShowStatusText(platform::window::kColorBlack, Tr(base_text::kGamepadOpened));
+    m_view.SetControlText(base_id::kGamepadView, Tr(base_text::kStopViewGamepad));
     return true;
 }
 

@@ -6,9 +6,9 @@
 namespace kivrel::base::core {
 
 HeadlessBaseView::HeadlessBaseView(std::FILE* log) : HeadlessConfiguratorView(base_id::kStatusLine, log) {
-    controlTexts[base_id::kConnect] = base_text::kConnect;
-    controlTexts[base_id::kGamepadView] = base_text::kViewGamepad;
-    controlTexts[base_id::kStartUpgrade] = base_text::kStartUpgrade;
+    controlTexts[base_id::kConnect] = Tr(base_text::kConnect);
+    controlTexts[base_id::kGamepadView] = Tr(base_text::kViewGamepad);
+    controlTexts[base_id::kStartUpgrade] = Tr(base_text::kStartUpgrade);
     editTexts = EditTextsOf(BaseParamSet{}, kInitialVoltCalib);
 }
 

@@ -16,7 +16,7 @@ constexpr std::chrono::milliseconds kEnterUpgradeWait{100};
 
 struct EndReport {
     int32_t code;
-    const char* FirmwareUpgradeTable::*text;
+    platform::locale::UiText FirmwareUpgradeTable::*text;
     platform::window::ColorRef color;
 };
 
@@ -37,16 +37,16 @@ void FirmwareUpgradeFlow::Init(platform::window::IMessagePoster* poster) { m_iap
 
 void FirmwareUpgradeFlow::OnBnClickedOpenFirmware() {
     const std::optional<std::filesystem::path> path = m_view.AskFilePath(
-        {platform::window::FileDialogMode::Open, m_table.fileFilter, m_table.fileDefaultExt, ""});
+        {platform::window::FileDialogMode::Open, Tr(m_table.fileFilter), m_table.fileDefaultExt, ""});
     if (!path) return;
     m_strFirmwarePath = path->string();
     m_device.ChooseFirmware(*path);
-    m_view.ShowStatusText(platform::window::kColorBlack, m_device.TargetName() + m_table.firmwareOpened);
+    m_view.ShowStatusText(platform::window::kColorBlack, m_device.TargetName() + Tr(m_table.firmwareOpened));
     m_view.EnableControl(m_table.startButton, true);
 }
 
 void FirmwareUpgradeFlow::OnBnClickedStartUpgrade() {
-    if (m_view.ControlText(m_table.startButton) == m_table.startUpgrade) {
+    if (m_view.ControlText(m_table.startButton) == Tr(m_table.startUpgrade)) {
         StartUpgrade();
     } else {
         StopUpgrade();
@@ -58,7 +58,7 @@ void FirmwareUpgradeFlow::StopUpgrade() {
     m_iapLib.Stop();
     m_bStopped = true;
     if (m_table.stopped) m_view.ShowStatusText(platform::window::kColorBlack, m_table.stopped);
-    m_view.SetControlText(m_table.startButton, m_table.startUpgrade);
+    m_view.SetControlText(m_table.startButton, Tr(m_table.startUpgrade));
 }
 
 void FirmwareUpgradeFlow::StartUpgrade() {
@@ -68,14 +68,15 @@ void FirmwareUpgradeFlow::StartUpgrade() {
         // link alone.
         m_device.BackUpParams();
         m_device.CloseLink();
-        m_view.ShowStatusText(platform::window::kColorBlack, m_strRunningTarget + m_table.enteringUpgrade);
+        m_view.ShowStatusText(platform::window::kColorBlack,
+                              m_strRunningTarget + Tr(m_table.enteringUpgrade));
     }
     std::this_thread::sleep_for(kEnterUpgradeWait);
     if (m_view.ProgressPercent() != 0) m_view.SetProgressPercent(0);
     const int32_t port = m_device.FindPort();
     m_bStopped = false;
     m_iapLib.Start(port, m_device.Target(), m_strFirmwarePath);
-    m_view.SetControlText(m_table.startButton, m_table.stopUpgrade);
+    m_view.SetControlText(m_table.startButton, Tr(m_table.stopUpgrade));
     m_view.SetControlText(m_table.firmwareVersionBox, "");
 }
 
@@ -83,15 +84,15 @@ void FirmwareUpgradeFlow::OnIapStatus(const std::vector<uint8_t>& record) {
     const std::optional<upgrade::iap::Status> status = upgrade::iap::ReadStatusRecord(record);
     if (!status || m_bStopped) return;
     if (status->code == upgrade::iap::kStatusUpgrading) {
-        m_view.ShowStatusText(platform::window::kColorBlack, m_strRunningTarget + m_table.upgrading);
+        m_view.ShowStatusText(platform::window::kColorBlack, m_strRunningTarget + Tr(m_table.upgrading));
         // Repainted only on a change: the library reports the same percentage many times.
         if (status->percent != m_view.ProgressPercent()) m_view.SetProgressPercent(status->percent);
         return;
     }
     for (const EndReport& report : kEndReports) {
         if (report.code != status->code) continue;
-        m_view.ShowStatusText(report.color, m_strRunningTarget + m_table.*report.text);
-        m_view.SetControlText(m_table.startButton, m_table.startUpgrade);
+        m_view.ShowStatusText(report.color, m_strRunningTarget + Tr(m_table.*report.text));
+        m_view.SetControlText(m_table.startButton, Tr(m_table.startUpgrade));
         return;
     }
 }

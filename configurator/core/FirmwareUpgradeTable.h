@@ -1,25 +1,26 @@
 #pragma once
+#include "platform/locale/UiText.h"
 
 namespace kivrel::configurator::core {
 
-// One program's controls and fixed texts of the firmware upgrade, in the order the flow uses them.
-// The status texts follow the name of the MCU being upgraded (IUpgradeDevice::TargetName), which is
-// empty where the program names none.
+// One program's controls and fixed texts of the firmware upgrade, in the order the flow uses them;
+// the flow shows the texts through Tr. The status texts follow the name of the MCU being upgraded
+// (IUpgradeDevice::TargetName), which is empty where the program names none.
 struct FirmwareUpgradeTable {
-    const char* fileFilter;  // the firmware file dialog
+    platform::locale::UiText fileFilter;  // the firmware file dialog
     const char* fileDefaultExt;
-    const char* firmwareOpened;
+    platform::locale::UiText firmwareOpened;
     int startButton;  // its caption is the state: startUpgrade while no upgrade runs, else stopUpgrade
-    const char* startUpgrade;
-    const char* stopUpgrade;
-    int firmwareVersionBox;       // cleared at a start: the running firmware is about to change
-    const char* enteringUpgrade;  // shown when the link hands its port over
-    const char* upgrading;
-    const char* portOpenFailed;
-    const char* upgradeDone;
-    const char* wrongDevice;
-    const char* upgradeStepFailed;
-    const char* stopped;  // shown at a stop; nullptr: the status line keeps its last text
+    platform::locale::UiText startUpgrade;
+    platform::locale::UiText stopUpgrade;
+    int firmwareVersionBox;                    // cleared at a start: the running firmware is about to change
+    platform::locale::UiText enteringUpgrade;  // shown when the link hands its port over
+    platform::locale::UiText upgrading;
+    platform::locale::UiText portOpenFailed;
+    platform::locale::UiText upgradeDone;
+    platform::locale::UiText wrongDevice;
+    platform::locale::UiText upgradeStepFailed;
+    const char* stopped;  // shown at a stop ("" clears the status line); nullptr: it keeps its last text
 };
 
 }  // namespace kivrel::configurator::core

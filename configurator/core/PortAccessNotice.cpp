@@ -8,7 +8,7 @@ void PortAccessNotice::OnOpenFailed(const PortOpenDiagnosis& diagnosis) {
     if (m_bShown || !diagnosis.m_bUserCanFix) return;
     m_bShown = true;
     const std::string remedy = diagnosis.m_strRemedy.empty() ? "" : "\n" + diagnosis.m_strRemedy;
-    m_owner.ShowErrorBox(diagnosis_text::kBoxCaption, diagnosis.m_strText + remedy);
+    m_owner.ShowErrorBox(platform::locale::Tr(diagnosis_text::kBoxCaption), diagnosis.m_strText + remedy);
 }
 
 }  // namespace kivrel::configurator::core

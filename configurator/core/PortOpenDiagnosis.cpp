@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "configurator/core/DiagnosisTexts.h"
+#include "platform/locale/Placeholders.h"
 #include "platform/ports/DeviceAccess.h"
 #include "platform/ports/DeviceRules.h"
 #include "platform/ports/PortHolders.h"
@@ -17,6 +18,8 @@
 namespace kivrel::configurator::core {
 
 namespace {
+
+using platform::locale::Tr;
 
 std::string Join(const std::vector<std::string>& items) {
     std::string text;
@@ -46,8 +49,8 @@ PortOpenDiagnosis MissingPort(const PortOpenAttempt& attempt, const PortOpenCont
                         platform::ports::NormalizeUsbId(attempt.m_strPid) == "ea60";
     const bool idsUnknown = attempt.m_strVid.empty() && context.m_strDeviceVid.empty();
     if (!Runs(context, "brltty") || !(cp210x || idsUnknown)) return Diagnosis(cause, std::move(text));
-    return {cause, std::move(text) + diagnosis_text::kBrlttyTakesConverters, diagnosis_text::kRemedyBrltty,
-            true};
+    return {cause, std::move(text) + Tr(diagnosis_text::kBrlttyTakesConverters),
+            Tr(diagnosis_text::kRemedyBrltty), true};
 }
 
 PortOpenDiagnosis PermissionDenied(const PortOpenAttempt& attempt, const PortOpenContext& context,
@@ -57,30 +60,31 @@ PortOpenDiagnosis PermissionDenied(const PortOpenAttempt& attempt, const PortOpe
     if (RulesCoverDevice(attempt, context)) {
         const bool notMember = access.m_groupMembership == platform::ports::GroupMembership::NotMember;
         if (!context.m_bDeviceRulesInstalled) {
-            remedy = kRemedyInstallRules;
+            remedy = Tr(kRemedyInstallRules);
         } else if (notMember) {
-            remedy = kRemedyRulesInstalled;
+            remedy = Tr(kRemedyRulesInstalled);
         }
     }
     return {PortOpenCause::PermissionDenied,
-            head + kPermissionDenied + platform::ports::DescribeDeviceAccess(access), remedy, true};
+            head + Tr(kPermissionDenied) + platform::ports::DescribeDeviceAccess(access), remedy, true};
 }
 
 // Held, and /proc does not show by whom: a service of the system, when one runs.
 PortOpenDiagnosis BusyUnseen(const PortOpenAttempt& attempt, const PortOpenContext& context,
                              const std::string& head) {
     using namespace diagnosis_text;
-    if (context.m_services.empty()) return Diagnosis(PortOpenCause::Busy, head + kBusyUnknownHolder);
+    if (context.m_services.empty()) return Diagnosis(PortOpenCause::Busy, head + Tr(kBusyUnknownHolder));
     std::string remedy;
     if (Runs(context, "ModemManager")) {
         if (!RulesCoverDevice(attempt, context)) {
-            remedy = kRemedyModemManager;
+            remedy = Tr(kRemedyModemManager);
         } else {
-            remedy = context.m_bDeviceRulesInstalled ? kRemedyRulesInstalled : kRemedyInstallRules;
+            remedy = Tr(context.m_bDeviceRulesInstalled ? kRemedyRulesInstalled : kRemedyInstallRules);
         }
     }
-    if (Runs(context, "brltty")) remedy += (remedy.empty() ? "" : "; ") + std::string(kRemedyBrltty);
-    return {PortOpenCause::Busy, head + kBusyServices + Join(context.m_services) + kBusyServicesTail, remedy,
+    if (Runs(context, "brltty")) remedy += (remedy.empty() ? "" : "; ") + std::string(Tr(kRemedyBrltty));
+    return {PortOpenCause::Busy,
+            head + platform::locale::FillPlaceholders(Tr(kBusyServices), {Join(context.m_services)}), remedy,
             true};
 }
 
@@ -89,18 +93,18 @@ PortOpenDiagnosis BusyUnseen(const PortOpenAttempt& attempt, const PortOpenConte
 PortOpenDiagnosis DiagnosePortOpenFailure(const PortOpenAttempt& attempt, const PortOpenContext& context) {
     using namespace diagnosis_text;
     if (attempt.m_nPort <= 0 && attempt.m_strVid.empty() && attempt.m_strPid.empty()) {
-        return Diagnosis(PortOpenCause::NoSuchPort, std::string(kNoPortSelected) + kListPorts);
+        return Diagnosis(PortOpenCause::NoSuchPort, std::string(Tr(kNoPortSelected)) + Tr(kListPorts));
     }
     if (attempt.m_nPort < 0) {
+        const std::string ids = platform::ports::NormalizeUsbId(attempt.m_strVid) + ":" +
+                                platform::ports::NormalizeUsbId(attempt.m_strPid);
         return MissingPort(attempt, context, PortOpenCause::NoPortWithIds,
-                           kNoPortWithIds + platform::ports::NormalizeUsbId(attempt.m_strVid) + ":" +
-                               platform::ports::NormalizeUsbId(attempt.m_strPid) + kNoPortWithIdsTail +
-                               kListPorts);
+                           platform::locale::FillPlaceholders(Tr(kNoPortWithIds), {ids}) + Tr(kListPorts));
     }
     const std::string port = "COM" + std::to_string(attempt.m_nPort);
     if (attempt.m_strDevicePath.empty()) {
         return MissingPort(attempt, context, PortOpenCause::NoSuchPort,
-                           port + ": " + kNoSuchPort + kListPorts);
+                           port + ": " + Tr(kNoSuchPort) + Tr(kListPorts));
     }
     const std::string head = port + " (" + attempt.m_strDevicePath + "): ";
     const platform::ports::DeviceAccess access =
@@ -114,17 +118,17 @@ PortOpenDiagnosis DiagnosePortOpenFailure(const PortOpenAttempt& attempt, const 
             const std::vector<std::string> holders =
                 platform::ports::ProgramsHoldingDevice(attempt.m_strDevicePath);
             if (holders.empty()) return BusyUnseen(attempt, context, head);
-            return Diagnosis(PortOpenCause::Busy, head + kBusyHolders + Join(holders));
+            return Diagnosis(PortOpenCause::Busy, head + Tr(kBusyHolders) + Join(holders));
         }
         default:
             break;
     }
     // A node that vanished (unplugged) fails with ENOENT, or ENODEV and ENXIO while it goes.
     if (!access.m_bExists || attempt.m_nError == ENODEV || attempt.m_nError == ENXIO) {
-        return MissingPort(attempt, context, PortOpenCause::DeviceGone, head + kDeviceGone);
+        return MissingPort(attempt, context, PortOpenCause::DeviceGone, head + Tr(kDeviceGone));
     }
     return Diagnosis(PortOpenCause::Other,
-                     head + kOpenFailed + std::generic_category().message(attempt.m_nError));
+                     head + Tr(kOpenFailed) + std::generic_category().message(attempt.m_nError));
 }
 
 PortOpenDiagnosis ExplainPortOpenFailure(int number, int openError, const std::string& vid,
@@ -141,9 +145,9 @@ PortOpenDiagnosis ExplainPortOpenFailure(int number, int openError, const std::s
         context.m_strDevicePid = port.m_strPid;
     }
     PortOpenDiagnosis diagnosis = DiagnosePortOpenFailure(attempt, context);
-    std::fprintf(stderr, "%s%s\n", diagnosis_text::kPortNotOpened, diagnosis.m_strText.c_str());
+    std::fprintf(stderr, "%s%s\n", Tr(diagnosis_text::kPortNotOpened), diagnosis.m_strText.c_str());
     if (!diagnosis.m_strRemedy.empty()) {
-        std::fprintf(stderr, "%s%s\n", diagnosis_text::kRemedy, diagnosis.m_strRemedy.c_str());
+        std::fprintf(stderr, "%s%s\n", Tr(diagnosis_text::kRemedy), diagnosis.m_strRemedy.c_str());
     }
     return diagnosis;
 }

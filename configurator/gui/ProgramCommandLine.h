@@ -6,10 +6,12 @@
 namespace kivrel::configurator::gui {
 
 // The command line of both programs, read before the application object, any window or any file:
-// --help and --version print and end, an unknown option is refused, and an optional parameter file
-// (a double-click on *.kvlm or *.kvlr) is opened once the window is up.
+// --help and --version print and end, an unknown option is refused, --lang chooses the windows'
+// language, and an optional parameter file (a double-click on *.kvlm or *.kvlr) is opened once the
+// window is up.
 struct ProgramStart {
     std::filesystem::path m_paramFile;  // as given, byte for byte; empty when none was given
+    std::string m_strLanguage;          // "zh" or "en" from --lang; empty for the desktop's
 };
 struct ProgramExit {
     int m_nExitCode = 0;

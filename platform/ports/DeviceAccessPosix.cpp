@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "configurator/core/DiagnosisTexts.h"
+#include "platform/locale/Placeholders.h"
 #include "platform/ports/DeviceAccess.h"
 
 namespace kivrel::platform::ports {
@@ -77,19 +78,22 @@ std::string ModeText(mode_t mode) {
 
 std::string DescribeDeviceAccess(const DeviceAccess& access) {
     using namespace configurator::core::diagnosis_text;
+    using locale::FillPlaceholders;
+    using locale::Tr;
+    const std::string& group = access.m_strGroup;
     std::string text =
-        kOwner + access.m_strOwner + kGroup + access.m_strGroup + kMode + ModeText(access.m_mode) + "; ";
+        FillPlaceholders(Tr(kOwnerGroupMode), {access.m_strOwner, group, ModeText(access.m_mode)}) + "; ";
     const bool groupMayUse = (access.m_mode & S_IRGRP) != 0 && (access.m_mode & S_IWGRP) != 0;
     switch (access.m_groupMembership) {
         case GroupMembership::InSession:
-            text += kInGroup + access.m_strGroup + (groupMayUse ? kInGroupYetRefused : kInGroupGroupMayNot);
+            text += FillPlaceholders(Tr(groupMayUse ? kInGroupYetRefused : kInGroupGroupMayNot), {group});
             break;
         case GroupMembership::AfterLoggingInAgain:
-            text += kInGroupAfterLogin + access.m_strGroup + kInGroupAfterLoginTail;
+            text += FillPlaceholders(Tr(kInGroupAfterLogin), {group});
             break;
         case GroupMembership::NotMember:
-            text += kNotInGroup + access.m_strGroup + kNotInGroupTail;
-            if (groupMayUse) text += kJoinGroup + access.m_strGroup + kJoinGroupTail;
+            text += FillPlaceholders(Tr(kNotInGroup), {group});
+            if (groupMayUse) text += FillPlaceholders(Tr(kJoinGroup), {group});
             break;
     }
     return text;

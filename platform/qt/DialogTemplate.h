@@ -1,6 +1,9 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/locale/UiText.h"
 
 namespace kivrel::platform::qt {
 
@@ -46,7 +49,15 @@ struct ControlTemplate {
     DialogRect rect;
     unsigned style = kStyleNone;
     // For combo boxes rect.cy is the height of the dropped-down list, as in a resource template.
+    std::string toolTip{};  // the full text of a caption shortened to fit (UTF-8); empty for none
 };
+
+/// control with the translation of fullText as its tooltip: the full text of a caption that the
+/// translation shortens to fit. Without a translation (the Chinese originals) there is none.
+inline ControlTemplate WithFullText(ControlTemplate control, locale::UiText fullText) {
+    control.toolTip = locale::TrIfTranslated(fullText);
+    return control;
+}
 
 struct DialogTemplate {
     std::string caption;

@@ -88,6 +88,9 @@ DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate, QWidget* parent
         if (control.style & kStyleDisabled) {
             widget->setEnabled(false);
         }
+        if (!control.toolTip.empty()) {
+            widget->setToolTip(ToQString(control.toolTip));
+        }
         ConnectNotifications(control, widget);
         m_ordered.emplace_back(control, widget);
         if (control.id >= 0) {

@@ -13,8 +13,8 @@ constexpr int kRadioTypeEntries = 2;
 }  // namespace
 
 HeadlessRoverView::HeadlessRoverView(std::FILE* log) : HeadlessConfiguratorView(rover_id::kStatusLine, log) {
-    controlTexts[rover_id::kConnect] = rover_text::kConnect;
-    controlTexts[rover_id::kStartUpgrade] = rover_text::kStartUpgrade;
+    controlTexts[rover_id::kConnect] = Tr(rover_text::kConnect);
+    controlTexts[rover_id::kStartUpgrade] = Tr(rover_text::kStartUpgrade);
 }
 
 void HeadlessRoverView::ShowParamSet(const RoverParams& params) {

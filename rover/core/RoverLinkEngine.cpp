@@ -32,7 +32,7 @@ constexpr configurator::core::FirmwareUpgradeTable kRoverUpgradeTable{
 
 platform::window::FileRequest ParamFileRequest(platform::window::FileDialogMode mode,
                                                const std::string& initialName) {
-    return {mode, rover_text::kParamFileFilter, rover_text::kParamFileDefaultExt, initialName};
+    return {mode, Tr(rover_text::kParamFileFilter), rover_text::kParamFileDefaultExt, initialName};
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ RoverLinkEngine::~RoverLinkEngine() = default;
 
 bool RoverLinkEngine::Start() {
     m_portSelection.SetStoredIndex(LoadComIndex(m_strIniPath));
-    m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
+    m_view.SetControlText(rover_id::kConnect, Tr(rover_text::kConnect));
     m_view.EnableCommandCtrls(false);
     m_com_number = m_portSelection.RefillAndSelectStored();
     return m_link.Start();
@@ -96,11 +96,11 @@ void RoverLinkEngine::OnPortDropDown() { m_com_number = m_portSelection.RefillAn
 
 void RoverLinkEngine::OnPortSelectionChanged() {
     // The new port is used at the next connect; an open one is closed at once.
-    if (m_view.ControlText(rover_id::kConnect) == rover_text::kDisconnect) {
+    if (m_view.ControlText(rover_id::kConnect) == Tr(rover_text::kDisconnect)) {
         m_link.Close();
         m_bParamsDownloaded = false;
         m_view.ShowStatusText(platform::window::kColorBlack, "");
-        m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
+        m_view.SetControlText(rover_id::kConnect, Tr(rover_text::kConnect));
     }
     m_com_number = m_portSelection.GetSelectedComNumber();
 }
@@ -138,7 +138,7 @@ void RoverLinkEngine::StartParamUpload() {
     StoreParams(params);
     m_view.EnableCommandCtrls(false);
     m_nPage = ROVER_PAGE_WRITE_PARAMS;
-    m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kUploadingParams);
+    m_view.ShowStatusText(platform::window::kColorBlack, Tr(rover_text::kUploadingParams));
 }
 
 void RoverLinkEngine::StoreParams(const RoverParams& params) {
@@ -172,14 +172,14 @@ void RoverLinkEngine::HandleCommandResult(uint8_t result) {
         // The rover's set has changed: read it again, with the group disabled until it arrives.
         m_view.EnableCommandCtrls(false);
         m_nPage = ROVER_PAGE_READ_PARAMS;
-        m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kDownloadingParams);
+        m_view.ShowStatusText(platform::window::kColorBlack, Tr(rover_text::kDownloadingParams));
     }
 }
 
 void RoverLinkEngine::HandlePageEcho(const RoverReply& reply) {
     switch (reply.pageEcho) {
         case ROVER_PAGE_WRITE_PARAMS:
-            m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kParamsUploaded);
+            m_view.ShowStatusText(platform::window::kColorBlack, Tr(rover_text::kParamsUploaded));
             m_nPage = ROVER_PAGE_STATUS;
             m_view.EnableCommandCtrls(true);
             break;
@@ -188,7 +188,7 @@ void RoverLinkEngine::HandlePageEcho(const RoverReply& reply) {
             StoreParams(params);
             m_view.ShowParamSet(params);
             m_view.EnableCommandCtrls(true);
-            m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kParamsDownloaded);
+            m_view.ShowStatusText(platform::window::kColorBlack, Tr(rover_text::kParamsDownloaded));
             m_nPage = ROVER_PAGE_STATUS;
             m_bParamsDownloaded = true;
             break;
@@ -211,18 +211,18 @@ void RoverLinkEngine::OnBnClickedConnect() {
     m_view.SetControlText(rover_id::kHardwareVersion, "");
     m_view.SetControlText(rover_id::kFirmwareVersion, "");
     m_view.ShowErrorCodeText("", platform::window::kColorBlack);
-    if (caption == rover_text::kConnect) {
+    if (caption == Tr(rover_text::kConnect)) {
         // The page turns to 0x11 before the port opens: a tick right after the open must not send
         // an upload that was left pending while disconnected. Nothing is sent while the port is
         // closed, so a failed open just takes the old page back. A pending reset command survives.
         const uint8_t pageBefore = m_nPage.exchange(ROVER_PAGE_READ_PARAMS);
         if (m_link.Open(m_com_number)) {
             m_bParamsDownloaded = false;
-            m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kConnecting);
-            m_view.SetControlText(rover_id::kConnect, rover_text::kDisconnect);
+            m_view.ShowStatusText(platform::window::kColorBlack, Tr(rover_text::kConnecting));
+            m_view.SetControlText(rover_id::kConnect, Tr(rover_text::kDisconnect));
         } else {
             m_nPage = pageBefore;
-            m_view.ShowStatusText(platform::window::kColorRed, rover_text::kPortOpenFailed);
+            m_view.ShowStatusText(platform::window::kColorRed, Tr(rover_text::kPortOpenFailed));
             const configurator::core::PortOpenDiagnosis diagnosis =
                 configurator::core::ExplainPortOpenFailure(m_com_number, m_link.LastOpenError());
             m_view.ShowStatusToolTip(diagnosis.m_strText);
@@ -242,7 +242,7 @@ void RoverLinkEngine::DisconnectLink() {
     // they cannot refill the version boxes of a device that is no longer connected.
     m_nPage = ROVER_PAGE_READ_PARAMS;
     m_view.EnableCommandCtrls(false);
-    m_view.SetControlText(rover_id::kConnect, rover_text::kConnect);
+    m_view.SetControlText(rover_id::kConnect, Tr(rover_text::kConnect));
 }
 
 std::optional<RoverParams> RoverLinkEngine::DownloadedParams() const {
@@ -259,16 +259,16 @@ void RoverLinkEngine::BackUpParams() {
 }
 
 void RoverLinkEngine::OnBnClickedResetParams() {
-    if (!m_view.AskYesNo(rover_text::kAskResetParamsTitle, rover_text::kAskResetParams)) return;
+    if (!m_view.AskYesNo(Tr(rover_text::kAskResetParamsTitle), Tr(rover_text::kAskResetParams))) return;
     m_nCommand = ROVER_CMD_RESET_PARAMS;
-    m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kResettingParams);
+    m_view.ShowStatusText(platform::window::kColorBlack, Tr(rover_text::kResettingParams));
 }
 
 void RoverLinkEngine::OnBnClickedResetVideo() {
-    if (!m_view.AskYesNo(rover_text::kAskResetVideoTitle, rover_text::kAskResetVideo)) return;
+    if (!m_view.AskYesNo(Tr(rover_text::kAskResetVideoTitle), Tr(rover_text::kAskResetVideo))) return;
     m_view.EnableCommandCtrls(false);
     m_nCommand = ROVER_CMD_RESET_VIDEO;
-    m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kResettingVideo);
+    m_view.ShowStatusText(platform::window::kColorBlack, Tr(rover_text::kResettingVideo));
 }
 
 void RoverLinkEngine::OnBnClickedOpenParamFile() {
@@ -281,13 +281,13 @@ bool RoverLinkEngine::OpenParamFile(const std::filesystem::path& path) {
     m_strParamFileName = path.filename().string();
     RoverParams params;
     if (!ReadParamFile(path, params)) {
-        m_view.ShowStatusText(platform::window::kColorRed, rover_text::kParamFileOpenFailed);
+        m_view.ShowStatusText(platform::window::kColorRed, Tr(rover_text::kParamFileOpenFailed));
         return false;
     }
     // Nothing is sent: the loaded values reach the rover with the next upload.
     StoreParams(params);
     m_view.ShowParamSet(params);
-    m_view.ShowStatusText(platform::window::kColorBlack, rover_text::kParamFileOpened);
+    m_view.ShowStatusText(platform::window::kColorBlack, Tr(rover_text::kParamFileOpened));
     return true;
 }
 
@@ -302,8 +302,8 @@ void RoverLinkEngine::OnBnClickedSaveParamFile() {
     // A set that silently failed to reach the disk would be lost without the user knowing, and a
     // saved one must not be left reading as a failure from before.
     if (!WriteParamFile(*path, params)) {
-        m_view.ShowStatusText(platform::window::kColorRed, rover_text::kParamFileSaveFailed);
-    } else if (m_view.ControlText(rover_id::kStatusLine) == rover_text::kParamFileSaveFailed) {
+        m_view.ShowStatusText(platform::window::kColorRed, Tr(rover_text::kParamFileSaveFailed));
+    } else if (m_view.ControlText(rover_id::kStatusLine) == Tr(rover_text::kParamFileSaveFailed)) {
         m_view.ShowStatusText(platform::window::kColorBlack, "");
     }
 }

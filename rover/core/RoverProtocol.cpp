@@ -47,13 +47,13 @@ std::optional<configurator::core::StatusText> RoverCommandResultText(uint8_t res
     using namespace rover_text;
     switch (result) {
         case 0x01:
-            return configurator::core::StatusText{platform::window::kColorBlack, kResetParamsDone};
+            return configurator::core::StatusText{platform::window::kColorBlack, Tr(kResetParamsDone)};
         case 0x02:
-            return configurator::core::StatusText{platform::window::kColorBlack, kResetVideoDone};
+            return configurator::core::StatusText{platform::window::kColorBlack, Tr(kResetVideoDone)};
         case 0x81:
-            return configurator::core::StatusText{platform::window::kColorRed, kResetParamsFailed};
+            return configurator::core::StatusText{platform::window::kColorRed, Tr(kResetParamsFailed)};
         case 0x82:
-            return configurator::core::StatusText{platform::window::kColorRed, kResetVideoFailed};
+            return configurator::core::StatusText{platform::window::kColorRed, Tr(kResetVideoFailed)};
         default:
             return std::nullopt;
     }
@@ -78,10 +78,10 @@ RoverStatus DecodeRoverStatus(const std::array<uint8_t, 9>& payload) {
 }
 
 std::string RoverErrorText(uint8_t errCode) {
-    if (errCode == 0) return rover_text::kNoHardwareError;
+    if (errCode == 0) return Tr(rover_text::kNoHardwareError);
     std::string text;
     for (size_t bit = 0; bit < rover_text::kErrorLines.size(); ++bit) {
-        if (errCode & (1u << bit)) text += rover_text::kErrorLines[bit];
+        if (errCode & (1u << bit)) text.append(Tr(rover_text::kErrorLines[bit])).append("\r\n");
     }
     return text;
 }

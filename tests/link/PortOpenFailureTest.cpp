@@ -18,6 +18,7 @@
 #include "configurator/core/PortOpenDiagnosis.h"
 #include "link/CRvkSerialPort.h"
 #include "platform/ports/SerialPortDiscovery.h"
+#include "tests/support/EnglishTexts.h"
 #include "tests/support/PtyPair.h"
 #include "tests/support/TestPortMap.h"
 
@@ -184,6 +185,13 @@ TEST_F(PortOpenFailureTest, BusyWhenAnotherProgramHoldsThePortExclusively) {
               Head() +
                   "已被另一个程序打开 (/proc 中看不到是哪个程序, 不是你的程序; 正在运行的 ModemManager, "
                   "brltty 会这样做)");
+    {
+        const tests::support::EnglishTexts english;
+        EXPECT_EQ(RunAsNobody({}, busyText({"", "", {"ModemManager", "brltty"}, false})),
+                  Head() +
+                      "already opened by another program (/proc does not show which: not one of yours; "
+                      "running here and known to do this: ModemManager, brltty)");
+    }
     const struct {
         configurator::core::PortOpenContext context;
         std::string advice;
@@ -257,6 +265,14 @@ TEST(PortOpenDiagnosisTest, PortsThatAreNotThere) {
               configurator::core::PortOpenCause::NoSuchPort);
     EXPECT_EQ(configurator::core::DiagnosePortOpenFailure({0, "", "", "", 0}).m_strText,
               "未选择串口; 用 kivrel-ports 可列出现有的串口");
+
+    const tests::support::EnglishTexts english;
+    EXPECT_EQ(
+        configurator::core::DiagnosePortOpenFailure({-1, "", "403", "6015", 0}).m_strText,
+        "no serial port with the USB ids 0403:6015 (MAIN_VID/MAIN_PID in Setting.ini); kivrel-ports lists "
+        "the serial ports there are");
+    EXPECT_EQ(configurator::core::DiagnosePortOpenFailure({7, "", "", "", 0}).m_strText,
+              "COM7: no such serial port; kivrel-ports lists the serial ports there are");
 }
 
 // brltty takes CP210x converters (the slave MCU's) for braille displays and their port disappears:
@@ -293,6 +309,16 @@ TEST(PortOpenDiagnosisTest, PortsThatBrlttyTook) {
         EXPECT_EQ(diagnosis.m_bUserCanFix, c.userCanFix);
         EXPECT_EQ(diagnosis.m_strRemedy, c.userCanFix ? kRemoveBrltty : "");
     }
+
+    const tests::support::EnglishTexts english;
+    const configurator::core::PortOpenDiagnosis diagnosis =
+        configurator::core::DiagnosePortOpenFailure({7, "", "", "", 0}, brltty);
+    EXPECT_EQ(diagnosis.m_strText,
+              "COM7: no such serial port; kivrel-ports lists the serial ports there are; brltty (the braille "
+              "display service) runs, and it takes CP210x converters (10C4:EA60), whose serial port then "
+              "disappears");
+    EXPECT_EQ(diagnosis.m_strRemedy,
+              "without a braille display, run sudo apt remove brltty, then plug the device in again");
 }
 
 }  // namespace

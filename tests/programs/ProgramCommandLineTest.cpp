@@ -137,6 +137,8 @@ TEST_F(ProgramCommandLineTest, CommandsAndValuesOfEachTool) {
         {"kivrel-params", {"show", "rover"}, 2, "kivrel-params show: the rover's port is needed: --com=N"},
         {"KivrelBaseMainPC", {"a.kvlm", "b.kvlm"}, 2, "KivrelBaseMainPC: extra operand 'b.kvlm'"},
         {"KivrelRoverPC", {"-h"}, 0, "Usage: KivrelRoverPC [OPTION]... [FILE]"},
+        {"KivrelRoverPC", {"--lang=fr"}, 2, "KivrelRoverPC: --lang takes zh or en, not 'fr'"},
+        {"KivrelBaseMainPC", {"--lang"}, 2, "KivrelBaseMainPC: option '--lang' requires an argument"},
     };
     const std::map<std::string, std::string> programs = Programs();
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/core/BaseParamFile.h"
@@ -13,6 +14,7 @@
 #include "rover/core/RoverParamFile.h"
 #include "tests/base/core/BaseUpgradeHarness.h"
 #include "tests/rover/core/RoverUpgradeHarness.h"
+#include "tests/support/EnglishTexts.h"
 #include "tests/support/SampleFirmware.h"
 #include "tests/support/TestFrames.h"
 
@@ -135,6 +137,39 @@ TYPED_TEST(FirmwareUpgradeFlowTest, ReportsShowTheirTextsAndEndReportsTurnTheBut
         ASSERT_EQ(this->view.ControlText(1032), "停止升级");
         this->Report(c.code, 10);
         EXPECT_EQ(this->view.LastStatus(), this->Shown(c.color, c.text));
+        EXPECT_EQ(this->view.ControlText(1032), c.caption);
+    }
+}
+
+// In English each program shows the reports of its own texts, and the button still toggles by its
+// caption.
+TYPED_TEST(FirmwareUpgradeFlowTest, ReportsAndButtonInEnglish) {
+    const EnglishTexts english;
+    this->view.controlTexts[1032] = "Upgrade";  // as the English template creates it
+    struct Case {
+        int32_t code;
+        const char* baseText;
+        const char* roverText;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {4, "Controller master: could not open the serial port!", "Could not open the serial port!",
+         "Upgrade"},
+        {11, "Controller master: upgrading...", "Upgrading...", "Stop"},
+        {27, "Controller master: upgrade succeeded!", "Upgrade succeeded!", "Upgrade"},
+        {31, "Controller master: wrong device type!", "Wrong device type!", "Upgrade"},
+        {32, "Controller master: upgrade step failed!", "Upgrade step failed!", "Upgrade"},
+    };
+    const bool base = std::is_same_v<TypeParam, BaseProgram>;
+    this->OpenFirmware(TypeParam::kExpected.file);
+    EXPECT_EQ(this->view.LastStatus().text,
+              base ? "Controller master: firmware opened" : "Rover firmware opened.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        if (this->view.ControlText(1032) == "Upgrade") this->ClickUpgrade();
+        ASSERT_EQ(this->view.ControlText(1032), "Stop");
+        this->Report(c.code, 10);
+        EXPECT_EQ(this->view.LastStatus().text, base ? c.baseText : c.roverText);
         EXPECT_EQ(this->view.ControlText(1032), c.caption);
     }
 }

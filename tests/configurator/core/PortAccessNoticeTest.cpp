@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "configurator/core/PortAccessNotice.h"
+#include "tests/support/EnglishTexts.h"
 #include "tests/support/TestOwnerWindow.h"
 
 namespace kivrel::configurator::core {
@@ -32,6 +33,12 @@ TEST(PortAccessNoticeTest, OnceARunForACauseTheUserCanFix) {
     nextRun.OnOpenFailed(busy);
     ASSERT_EQ(owner.ErrorBoxes().size(), 2u);
     EXPECT_EQ(owner.ErrorBoxes()[1].text, "COM3 (/dev/ttyUSB0): 已被另一个程序打开");  // no remedy line
+
+    const EnglishTexts english;
+    PortAccessNotice englishRun(owner);
+    englishRun.OnOpenFailed(busy);
+    ASSERT_EQ(owner.ErrorBoxes().size(), 3u);
+    EXPECT_EQ(owner.ErrorBoxes()[2].caption, "Cannot open the serial port");
 }
 
 }  // namespace

@@ -231,6 +231,29 @@ TEST_P(ProgramStartTest, HelpVersionAndRefusedOptionsTouchNoFile) {
     }
 }
 
+// The catalogues lie in share/locale beside the program's folder: the build tree's programs find
+// theirs; a copy of the program elsewhere finds none, says so, and shows the Chinese originals.
+TEST_P(ProgramStartTest, FindsItsCataloguesBesideItsFolder) {
+    QProcess& built = Start(GetParam().path, {"--lang=en"}, true);
+    ASSERT_TRUE(WaitUntilCaught(built));
+    built.terminate();
+    ExpectEndsCleanly(built);
+    EXPECT_EQ(built.readAllStandardError().toStdString(), "");
+
+    const TempDir elsewhere;
+    const std::filesystem::path bin = std::filesystem::canonical(elsewhere.Path()) / "bin";
+    std::filesystem::create_directory(bin);
+    std::filesystem::copy_file(GetParam().path, bin / GetParam().name);
+    QProcess& copy = Start((bin / GetParam().name).c_str(), {"--lang=en"}, true);
+    ASSERT_TRUE(WaitUntilCaught(copy));
+    copy.terminate();
+    ExpectEndsCleanly(copy);
+    EXPECT_EQ(copy.readAllStandardError().toStdString(),
+              std::string(GetParam().name) + ": no en texts (" +
+                  (bin.parent_path() / "share/locale/en/LC_MESSAGES/kivrel.mo").string() +
+                  ": missing); the windows stay Chinese.\n");
+}
+
 // Which of files a program opened between the watch and now.
 class OpenWatch {
 public:

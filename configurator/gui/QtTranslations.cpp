@@ -1,13 +1,15 @@
-#include "configurator/gui/ChineseQtTranslations.h"
+#include "configurator/gui/QtTranslations.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>
 
 namespace kivrel::configurator::gui {
 
-bool InstallChineseQtTranslations(QCoreApplication& app) {
+bool InstallQtTranslations(QCoreApplication& app, const std::string& catalogue) {
+    if (catalogue == "en") return true;
     auto* translator = new QTranslator(&app);
-    if (!translator->load(QStringLiteral("qtbase_zh_CN"),
+    const QString name = catalogue.empty() ? QStringLiteral("zh_CN") : QString::fromStdString(catalogue);
+    if (!translator->load(QStringLiteral("qtbase_") + name,
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
