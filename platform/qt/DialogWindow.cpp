@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,20 +47,23 @@ QLabel* CreateLabel(const ControlTemplate& control, QWidget* parent) {
     return label;
 }
 
-DropDownComboBox* CreateCombo(const ControlTemplate& control, QWidget* parent, const QRect& dropRect) {
+DropDownComboBox* CreateCombo(const ControlTemplate& control, QWidget* parent, const QRect& rect,
+                              QCompleter& completerStandIn) {
     auto* combo = new DropDownComboBox(parent);
-    const bool editable = control.kind == ControlKind::ComboDropDown;
-    combo->setEditable(editable);
-    if (editable) {
-        combo->setInsertPolicy(QComboBox::NoInsert);  // typing never adds entries
-        combo->setCompleter(nullptr);                 // nor completes them
-    }
+    // The template height is the dropped-down list's: the closed box takes the font's height. Taken
+    // while the box is empty, as Qt's size hint would measure every entry for a width not used here.
+    const int closedHeight = combo->sizeHint().height();
+    combo->setGeometry(rect.x(), rect.y(), rect.width(), closedHeight);
+    const int rowHeight = std::max(1, combo->fontMetrics().height() + 2);
+    combo->setMaxVisibleItems(std::max(1, (rect.height() - closedHeight) / rowHeight));
+    // Filled before it gets its edit field: Qt selects the first entry of a box that is filled, and
+    // an edit field would lay that text out only for it to be cleared.
     combo->addItems(SortedIfAsked(ToQStringList(control.items), control.style));
     combo->setCurrentIndex(-1);
-    // The template height is the dropped-down list's: the closed box takes the font's height.
-    const int closedHeight = combo->sizeHint().height();
-    const int rowHeight = std::max(1, combo->fontMetrics().height() + 2);
-    combo->setMaxVisibleItems(std::max(1, (dropRect.height() - closedHeight) / rowHeight));
+    if (control.kind == ControlKind::ComboDropDown) {
+        combo->SetEditableWithoutCompletion(completerStandIn);  // typing never completes entries
+        combo->setInsertPolicy(QComboBox::NoInsert);            // nor adds them
+    }
     return combo;
 }
 
@@ -75,8 +79,9 @@ DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate, QWidget* parent
     setFixedSize(DialogToPixels({0, 0, dialogTemplate.cx, dialogTemplate.cy}, m_units).size());
 
     // Creation order is the focus chain, so Tab follows the template.
+    QCompleter completerStandIn;
     for (const ControlTemplate& control : dialogTemplate.controls) {
-        QWidget* widget = CreateControl(control);
+        QWidget* widget = CreateControl(control, completerStandIn);
         if (control.style & kStyleHidden) {
             widget->setHidden(true);
         }
@@ -104,7 +109,7 @@ DialogWindow::DialogWindow(const DialogTemplate& dialogTemplate, QWidget* parent
 
 DialogWindow::~DialogWindow() { qApp->removeEventFilter(this); }
 
-QWidget* DialogWindow::CreateControl(const ControlTemplate& control) {
+QWidget* DialogWindow::CreateControl(const ControlTemplate& control, QCompleter& completerStandIn) {
     const QRect rect = DialogToPixels(control.rect, m_units);
     const QString text = ToQString(control.text);
     const bool readOnly = (control.style & kStyleReadOnly) != 0;
@@ -121,8 +126,7 @@ QWidget* DialogWindow::CreateControl(const ControlTemplate& control) {
             break;
         case ControlKind::ComboDropDown:
         case ControlKind::ComboDropList: {
-            QComboBox* combo = CreateCombo(control, this, rect);
-            combo->setGeometry(rect.x(), rect.y(), rect.width(), combo->sizeHint().height());
+            QComboBox* combo = CreateCombo(control, this, rect, completerStandIn);
             combo->setFocusPolicy(Qt::StrongFocus);
             return combo;
         }

@@ -13,6 +13,8 @@
 #include "platform/qt/MultiLineToolTip.h"
 #include "platform/window/OwnerWindow.h"
 
+class QCompleter;
+
 namespace kivrel::platform::qt {
 
 // What a control tells its dialog; only user actions notify, never a change made by the program.
@@ -85,7 +87,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* CreateControl(const ControlTemplate& control);
+    QWidget* CreateControl(const ControlTemplate& control, QCompleter& completerStandIn);
     unsigned StyleOf(int id) const;
     void ConnectNotifications(const ControlTemplate& control, QWidget* widget);
     void FinishOnce(configurator::core::WindowCloseKind kind);

@@ -1,13 +1,25 @@
 #include "platform/qt/DropDownComboBox.h"
 
+#include <QCompleter>
+#include <QLineEdit>
 #include <QWheelEvent>
 
 #include "platform/qt/EmptyDropList.h"
 
 namespace kivrel::platform::qt {
 
-DropDownComboBox::DropDownComboBox(QWidget* parent)
-    : QComboBox(parent), m_emptyList(new EmptyDropList(this)) {}
+DropDownComboBox::DropDownComboBox(QWidget* parent) : QComboBox(parent) {}
+
+void DropDownComboBox::SetEditableWithoutCompletion(QCompleter& standIn) {
+    // Not setEditable: it builds the drop-down list at once (Qt builds it anyway when the list
+    // first drops down), and Qt gives a new edit field a completer with a model of its own unless
+    // the field has one. The lent stand-in avoids that; completion is then taken away.
+    auto* edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    edit->setCompleter(&standIn);
+    setLineEdit(edit);
+    setCompleter(nullptr);
+}
 
 void DropDownComboBox::showPopup() {
     if (m_onDropDown) {
@@ -15,6 +27,9 @@ void DropDownComboBox::showPopup() {
     }
     if (count() == 0) {
         // Qt opens nothing for an empty box, and Escape would then reach the window and close it.
+        if (m_emptyList == nullptr) {
+            m_emptyList = new EmptyDropList(this);
+        }
         m_emptyList->DropDownBelow(this);
         return;
     }
@@ -22,7 +37,9 @@ void DropDownComboBox::showPopup() {
 }
 
 void DropDownComboBox::hidePopup() {
-    m_emptyList->hide();
+    if (m_emptyList != nullptr) {
+        m_emptyList->hide();
+    }
     QComboBox::hidePopup();
 }
 

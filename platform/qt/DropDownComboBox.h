@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <functional>
 
+class QCompleter;
+
 namespace kivrel::platform::qt {
 
 class EmptyDropList;
@@ -14,6 +16,9 @@ class DropDownComboBox : public QComboBox {
 public:
     explicit DropDownComboBox(QWidget* parent = nullptr);
 
+    /// Gives the box an edit field in which typing never completes an entry. standIn: a completer
+    /// that no edit field uses, lent for the call only; one serves every box of a window.
+    void SetEditableWithoutCompletion(QCompleter& standIn);
     void SetDropDownHandler(std::function<void()> handler) { m_onDropDown = std::move(handler); }
     void showPopup() override;
     void hidePopup() override;
@@ -27,7 +32,7 @@ protected:
 
 private:
     std::function<void()> m_onDropDown;
-    EmptyDropList* m_emptyList;
+    EmptyDropList* m_emptyList = nullptr;  // made when an empty box first drops down
 };
 
 }  // namespace kivrel::platform::qt

@@ -1,6 +1,8 @@
-// The combo boxes of both windows as users met them: typed text, the wheel, and an empty port box.
+// The combo boxes of both windows as users met them: typed text, the wheel, a dropped-down list and
+// an empty port box.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -104,6 +106,39 @@ TEST_F(BaseChannelSourceTest, WheelTurnsOnlyTheBoxThatHasTheKeyboard) {
     TurnWheel(source);
     EXPECT_EQ(combo->currentIndex(), 3);
     EXPECT_EQ(events.paramChanged, (std::vector<int>{base::core::base_id::SourceCombo(3)}));
+}
+
+// An edit box's list is made when it first drops down: from then on it is the box's own list.
+TEST(ComboBoxHabitsTest, DroppedDownListOfAnEditBoxPicksWithTheKeysAndEscapeClosesOnlyIt) {
+    configurator::gui::RecordingRoverEvents events;
+    rover::gui::CKivrelRoverPCDlg window{&events};
+    window.EnableCommandCtrls(true);
+    configurator::gui::ActivateWindow(window);
+    window.ShowParamSet({1, 0, 0});  // CX670X, as after a download
+    auto* radioType = window.ControlAs<QComboBox>(1265);
+    radioType->setFocus();
+
+    for (int drop = 0; drop < 2; ++drop) {
+        SCOPED_TRACE(drop == 0 ? "first drop-down" : "second drop-down");
+        QTest::keyClick(KeyTarget(), Qt::Key_F4);
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(radioType->view()->model()->rowCount(), radioType->count());
+        EXPECT_EQ(radioType->view()->currentIndex().row(), radioType->currentIndex());
+        QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    EXPECT_EQ(radioType->currentIndex(), 1);
+    EXPECT_EQ(events.radioTypeChanges, 0);
+    EXPECT_TRUE(events.closing.empty());
+
+    QTest::keyClick(KeyTarget(), Qt::Key_F4);
+    QTest::keyClick(KeyTarget(), Qt::Key_Up);
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(radioType->currentIndex(), 0);
+    EXPECT_EQ(radioType->currentText(), radioType->itemText(0));
+    EXPECT_EQ(events.radioTypeChanges, 1);
+    EXPECT_EQ(events.enterKeys, 0);  // Enter in the list picks the entry; it is not the window's
 }
 
 TEST(ComboBoxHabitsTest, EscapeInTheEmptyPortListClosesOnlyTheList) {
