@@ -76,7 +76,9 @@ std::span<const uint8_t> BaseLinkEngine::EncodeRequest() {
 void BaseLinkEngine::OnWindowMessage(uint32_t message, std::vector<uint8_t> block) {
     switch (message) {
         case platform::window::WM_LINK_FRAME:
-            OnLinkFrame(std::move(block));
+            // Frames still queued from a port closed since come from a device no longer
+            // connected: their results must not enable the commands of a closed link.
+            if (m_link.IsOpen()) OnLinkFrame(std::move(block));
             break;
         case platform::window::WM_GAMEPAD_DATA:
             m_gamepad.OnGamepadData(std::move(block));

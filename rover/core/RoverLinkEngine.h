@@ -55,7 +55,8 @@ public:
     void OnWindowMessage(uint32_t message, std::vector<uint8_t> block) override;
     void OnWindowClosing(configurator::core::WindowCloseKind kind) override;
 
-    /// Window thread: WM_LINK_FRAME, one reply frame.
+    /// Window thread: one reply frame, whatever the link's state (WM_LINK_FRAME arrives here only
+    /// while the port is open).
     void OnLinkFrame(std::vector<uint8_t> frame);
 
     /// Collects the controls into the parameter set, disables the parameter group and asks for

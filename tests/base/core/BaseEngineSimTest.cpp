@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/WindowMessages.h"
 #include "sim/serve/SimulatedDevice.h"
 #include "tests/base/core/BaseEngineFixture.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/TestFrames.h"
 #include "tests/support/TestParamSets.h"
 #include "tests/support/TestPortMap.h"
 #include "tests/support/WaitUntil.h"
@@ -236,6 +238,23 @@ TEST_F(SimEngineTest, ParameterResetDownloadsTheFactorySetAgain) {
     ASSERT_EQ(view.shownSets.size(), 2u);
     EXPECT_EQ(view.shownSets[1].set.m_combo_joystick_mode,
               sim::devices::SimBaseDevice::DefaultParamPage(1)[2] - 1);
+}
+
+// The reader posts each frame to the window; a disconnect clicked meanwhile leaves some in the
+// queue, and their results are of a device no longer connected.
+TEST_F(SimEngineTest, FramesQueuedBeforeADisconnectAreDropped) {
+    ConnectAndDownload();
+    engine->OnButtonClicked(1002);
+    ASSERT_EQ(view.ControlText(1002), "连接设备");
+    const size_t texts = view.statusTexts.size();
+
+    for (const uint8_t result : {0x02, 0x01}) {  // video reset done; parameter reset done
+        engine->OnWindowMessage(platform::window::WM_LINK_FRAME, test_frames::SealedBaseReply(result, 0x11));
+    }
+
+    EXPECT_EQ(view.statusTexts.size(), texts);
+    EXPECT_EQ(view.commandCtrlsEnabled, false);
+    EXPECT_EQ(engine->Page(), 0x11);
 }
 
 TEST_F(SimEngineTest, VoltageCalibrationRefusedAt8000SendsNothing) {

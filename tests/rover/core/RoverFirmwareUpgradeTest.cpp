@@ -1,10 +1,11 @@
 // What only the rover window's firmware upgrade does: drop the status replies of the port it
-// hands over, and flash nothing but rover firmware.
+// hands over, and flash nothing but rover firmware; and the frames a disconnect leaves queued.
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "configurator/core/StatusText.h"
+#include "platform/window/WindowMessages.h"
 #include "tests/rover/core/RoverUpgradeHarness.h"
 #include "tests/support/SampleFirmware.h"
 #include "tests/support/TestFrames.h"
@@ -37,6 +38,22 @@ TEST_F(RoverUpgradeTest, StatusReplyStillQueuedAtTheStartIsDropped) {
     EXPECT_EQ(view.ControlText(1163), "");
     EXPECT_EQ(view.ControlText(1164), "");
     EXPECT_EQ(view.errorCode, (configurator::core::StatusText{0x000000, ""}));
+}
+
+TEST_F(RoverUpgradeTest, FramesQueuedBeforeADisconnectAreDropped) {
+    engine->OnButtonClicked(1002);
+    ASSERT_EQ(view.ControlText(1002), "断开设备");
+    engine->OnButtonClicked(1002);
+    ASSERT_EQ(view.ControlText(1002), "连接设备");
+    const size_t texts = view.statusTexts.size();
+
+    // A video reset's result, then the parameter page the disconnect asks for again.
+    engine->OnWindowMessage(platform::window::WM_LINK_FRAME, SealedRoverReply(0x02, 0x22));
+    engine->OnWindowMessage(platform::window::WM_LINK_FRAME, SealedRoverReply(0x00, 0x11));
+
+    EXPECT_EQ(view.statusTexts.size(), texts);
+    EXPECT_EQ(view.commandCtrlsEnabled, false);
+    EXPECT_EQ(engine->Page(), 0x11);
 }
 
 // Both MCUs of the remote controller have the rover's chip: only the target tells their firmware
