@@ -9,8 +9,8 @@ namespace kivrel::platform::os {
 // file itself (then rewritten in place, so it keeps its identity).
 class FileWriteLock {
 public:
-    /// Any thread. Waits for the lock of file, at most a few seconds: a peer that holds it longer
-    /// is hung, and waiting for it would hang this program too.
+    /// Any thread. Waits for the lock of file, at most a few seconds for each holder: a peer that
+    /// holds it longer is hung, and waiting for it would hang this program too.
     explicit FileWriteLock(const std::filesystem::path& file);
     ~FileWriteLock();
     FileWriteLock(const FileWriteLock&) = delete;

@@ -17,12 +17,15 @@ namespace {
 constexpr auto kLockWait = std::chrono::seconds(5);
 constexpr auto kLockRetry = std::chrono::milliseconds(1);
 
-// Polls instead of blocking so that a peer that never lets go cannot hang the caller.
-bool LockWithin(int fd, std::chrono::steady_clock::time_point deadline) {
+// Polls instead of blocking so that a peer that never lets go cannot hang the caller. waited tells
+// whether someone else held the lock first.
+bool LockWithin(int fd, std::chrono::steady_clock::time_point deadline, bool& waited) {
+    waited = false;
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
         if (errno != EWOULDBLOCK && errno != EINTR) return false;
         if (std::chrono::steady_clock::now() >= deadline) return false;
+        waited = true;
         std::this_thread::sleep_for(kLockRetry);
     }
 }
@@ -55,11 +58,12 @@ FileWriteLock::~FileWriteLock() {
 }
 
 int FileWriteLock::LockLockFile() {
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    auto deadline = std::chrono::steady_clock::now() + kLockWait;
     while (std::chrono::steady_clock::now() < deadline) {
         const int fd = ::open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) return errno;
-        if (!LockWithin(fd, deadline)) {
+        bool waited = false;
+        if (!LockWithin(fd, deadline, waited)) {
             ::close(fd);
             return ETIMEDOUT;
         }
@@ -70,6 +74,9 @@ int FileWriteLock::LockLockFile() {
             return 0;
         }
         ::close(fd);
+        // A holder let go: it was not hung, so the limit starts again for the next one. A peer
+        // that writes many times in a row must not make this write fail.
+        if (waited) deadline = std::chrono::steady_clock::now() + kLockWait;
     }
     return ETIMEDOUT;
 }
@@ -78,8 +85,9 @@ void FileWriteLock::LockTargetItself() {
     const int fd = ::open(m_target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
     struct stat info {};
+    bool waited = false;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        !LockWithin(fd, std::chrono::steady_clock::now() + kLockWait)) {
+        !LockWithin(fd, std::chrono::steady_clock::now() + kLockWait, waited)) {
         ::close(fd);
         return;
     }

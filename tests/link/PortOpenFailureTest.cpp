@@ -248,9 +248,15 @@ TEST_F(PortOpenFailureTest, BusyNamesTheHolderOfTheSameUser) {
 }
 
 TEST_F(PortOpenFailureTest, DeviceGoneAfterUnplugging) {
+    // A closed pty's node comes back at once as the next pty opened beside this test; the device's
+    // link, which udev removes at the unplug, does not.
+    const std::filesystem::path link = m_map.Path().parent_path() / "usb-serial-if00-port0";
+    std::filesystem::create_symlink(m_pty.SlavePath(), link);
+    m_map.Register(kCom, link.string());
     m_pty.CloseMaster();
-    EXPECT_EQ(OpenPortAndDiagnose(),
-              Expected(configurator::core::PortOpenCause::DeviceGone, Head() + "设备已不在 (已拔出?)"));
+    std::filesystem::remove(link);
+    EXPECT_EQ(OpenPortAndDiagnose(), Expected(configurator::core::PortOpenCause::DeviceGone,
+                                              "COM21 (" + link.string() + "): 设备已不在 (已拔出?)"));
 }
 
 TEST(PortOpenDiagnosisTest, PortsThatAreNotThere) {

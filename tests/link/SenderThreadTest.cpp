@@ -75,6 +75,7 @@ TEST(SenderThreadTest, TicksDuringASlowTickAreSkippedWhenAsked) {
     sender.SkipLateTicks();
     std::mutex mutex;
     std::vector<Clock::time_point> starts;
+    const Clock::time_point started = Clock::now();  // the grid starts at the Start call, not before
     ASSERT_TRUE(sender.Start(100ms, [&] {
         std::lock_guard lock(mutex);
         starts.push_back(Clock::now());
@@ -86,8 +87,9 @@ TEST(SenderThreadTest, TicksDuringASlowTickAreSkippedWhenAsked) {
     }));
     sender.Stop(nullptr);
     // Merged, the second tick would follow the slow one at once, 250 ms after the first; skipped,
-    // it waits for grid point 3 (or a later one, should the slow tick overrun that too).
-    EXPECT_GE(starts[1] - starts[0], 299ms);
+    // it waits for grid point 3 (or a later one, should the slow tick overrun that too). The grid
+    // is the timer's: the first tick itself may start late on a busy machine.
+    EXPECT_GE(starts[1] - started, 300ms);
 }
 
 TEST(SenderThreadTest, KillTimerStopsTicksButNotTheThread) {

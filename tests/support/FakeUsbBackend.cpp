@@ -71,6 +71,7 @@ platform::usb::UsbResult FakeUsbBackend::InterruptTransfer(platform::usb::UsbDev
         return platform::usb::UsbResult::Failed;
     }
     if ((endpoint & 0x80) == 0) {
+        ++m_outTransfers;
         lock.unlock();
         std::this_thread::sleep_for(outTransferTime);
         lock.lock();
@@ -184,6 +185,11 @@ bool FakeUsbBackend::AutoDetachEnabled() const {
 int FakeUsbBackend::InTransfers() const {
     std::lock_guard lock(m_mutex);
     return m_inTransfers;
+}
+
+int FakeUsbBackend::OutTransfers() const {
+    std::lock_guard lock(m_mutex);
+    return m_outTransfers;
 }
 
 std::vector<FakeUsbBackend::OutputReport> FakeUsbBackend::OutputReports() const {

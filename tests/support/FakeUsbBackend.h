@@ -69,6 +69,7 @@ public:
     std::vector<std::pair<uint16_t, uint16_t>> OpenedIds() const;
     bool AutoDetachEnabled() const;
     int InTransfers() const;
+    int OutTransfers() const;  // begun, whether or not ended
     std::vector<OutputReport> OutputReports() const;
     bool TransferOnClosedHandle() const;  // the fault the close handshakes exist to prevent
     bool NoticesRunning() const;
@@ -89,6 +90,7 @@ private:
     bool m_plugged = true;
     std::deque<std::vector<uint8_t>> m_inputs;
     int m_inTransfers = 0;
+    int m_outTransfers = 0;
     std::vector<OutputReport> m_outputs;
     bool m_closedHandleUsed = false;
     DeviceEventCallback m_onEvent;

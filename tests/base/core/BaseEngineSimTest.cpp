@@ -2,6 +2,7 @@
 // port map of the test's own.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "tests/support/TestFrames.h"
 #include "tests/support/TestParamSets.h"
 #include "tests/support/TestPortMap.h"
+#include "tests/support/WaitUntil.h"
 
 namespace kivrel::base::core {
 
@@ -50,6 +52,21 @@ protected:
         ASSERT_TRUE(WaitForStatus("参数下载成功"));
     }
 
+    // Replies to requests sent before the result was handled still carry it; the next command would
+    // take them for its own. Once the device has a request without the command, every request
+    // with it is answered; a status value set after that, once shown, proves all answers handled.
+    void DrainCommandReplies() {
+        ASSERT_TRUE(owner.PumpUntil([&] {
+            const std::optional<std::vector<uint8_t>> last = sim.Log().LastRequest();
+            return last && (*last)[2] == 0;
+        }));
+        sim::devices::SimBaseStatus status = sim.Base()->Status();
+        status.linkQuality = status.linkQuality == 100 ? 99 : 100;
+        sim.Base()->SetStatus(status);
+        const std::string shown = std::to_string(status.linkQuality);
+        ASSERT_TRUE(owner.PumpUntil([&] { return view.ControlText(1183) == shown; }));
+    }
+
     TestPortMap portMap;
     sim::serve::SimulatedDevice sim{sim::devices::SimKind::Base, QuietBaseOptions(portMap.Path())};
 };
@@ -83,8 +100,16 @@ TEST_F(SimEngineTest, ConnectDownloadsTheSetThenPollsBothStatusPagesInTurn) {
     EXPECT_EQ(set.m_self_ip_addr, 0xC0A8010Au);
     EXPECT_EQ(view.commandCtrlsEnabled, true);
 
-    ASSERT_TRUE(
-        owner.PumpUntil([&] { return sim.Log().PageCount(0x22) >= 3 && view.ControlText(1301) == "-100"; }));
+    // The pages asked for, a run of repeats counted once: a request goes out every 20 ms, and it
+    // asks for the same page again until the window has handled the echo.
+    const auto pageRuns = [&] {
+        std::vector<uint8_t> pages;
+        for (const std::vector<uint8_t>& request : sim.Log().Requests()) {
+            if (pages.empty() || pages.back() != request[5]) pages.push_back(request[5]);
+        }
+        return pages;
+    };
+    ASSERT_TRUE(owner.PumpUntil([&] { return pageRuns().size() >= 8 && view.ControlText(1301) == "-100"; }));
     EXPECT_EQ(view.ControlText(1165), "12.345");
     EXPECT_EQ(view.ControlText(1163), "[1.3][2.0]");
     EXPECT_EQ(view.ControlText(1164), "[3][2]");
@@ -93,11 +118,7 @@ TEST_F(SimEngineTest, ConnectDownloadsTheSetThenPollsBothStatusPagesInTurn) {
     EXPECT_EQ(view.ControlText(1289).substr(0, 5), "PWR:X");
 
     // On the wire: the download pages in order, then 0x21 and 0x22 in turn, one per echo.
-    std::vector<uint8_t> pages;
-    for (const std::vector<uint8_t>& request : sim.Log().Requests()) {
-        if (pages.empty() || pages.back() != request[5]) pages.push_back(request[5]);
-    }
-    ASSERT_GE(pages.size(), 8u);
+    const std::vector<uint8_t> pages = pageRuns();
     EXPECT_EQ(std::vector<uint8_t>(pages.begin(), pages.begin() + 4),
               (std::vector<uint8_t>{0x11, 0x12, 0x13, 0x14}));
     for (size_t i = 4; i < pages.size(); ++i) EXPECT_EQ(pages[i], i % 2 == 0 ? 0x21 : 0x22) << "run " << i;
@@ -183,10 +204,7 @@ TEST_F(SimEngineTest, EachCommandShowsItsResultAndEnablesTheControls) {
             EXPECT_EQ(view.LastStatus().color, fail ? kRed : kBlack);
             EXPECT_EQ(view.commandCtrlsEnabled, true);
             EXPECT_EQ(engine->Command(), 0);
-            // Replies already on their way still carry this result; let them arrive before the next
-            // command, which would otherwise take them for its own.
-            const size_t polled = sim.Log().PageCount(0x22);
-            ASSERT_TRUE(owner.PumpUntil([&] { return sim.Log().PageCount(0x22) >= polled + 2; }));
+            ASSERT_NO_FATAL_FAILURE(DrainCommandReplies());
         }
     }
     EXPECT_EQ(sim.Base()->VoltageCalibration(), 12000);
@@ -203,11 +221,20 @@ TEST_F(SimEngineTest, ParameterResetDownloadsTheFactorySetAgain) {
     EXPECT_EQ(view.LastStatus(), (configurator::core::StatusText{kBlack, "正在重置参数..."}));
     EXPECT_EQ(view.commandCtrlsEnabled, true);
     const size_t firstText = view.statusTexts.size();
+    // The request repeats every 20 ms until its result is handled, so a busy window thread finds
+    // several results waiting; each one, in turn, starts the download again.
+    ASSERT_TRUE(WaitUntil([&] { return sim.Device().SucceededCount(0x01) >= 2; }));
     ASSERT_TRUE(WaitForStatus("参数下载成功"));
+    const size_t resets = sim.Device().SucceededCount(0x01);
+    std::vector<configurator::core::StatusText> expected;
+    for (size_t i = 0; i < resets; ++i) {
+        expected.push_back({kBlack, "参数重置成功"});
+        expected.push_back({kBlack, "正在下载参数..."});
+    }
+    expected.push_back({kBlack, "参数下载成功"});
     const std::vector<configurator::core::StatusText> texts(view.statusTexts.begin() + firstText,
                                                             view.statusTexts.end());
-    EXPECT_EQ(texts, (std::vector<configurator::core::StatusText>{
-                         {kBlack, "参数重置成功"}, {kBlack, "正在下载参数..."}, {kBlack, "参数下载成功"}}));
+    EXPECT_EQ(texts, expected);
     ASSERT_EQ(view.shownSets.size(), 2u);
     EXPECT_EQ(view.shownSets[1].set.m_combo_joystick_mode,
               sim::devices::SimBaseDevice::DefaultParamPage(1)[2] - 1);

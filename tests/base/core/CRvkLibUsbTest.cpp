@@ -142,13 +142,16 @@ TEST_F(CRvkLibUsbTest, ReaderPausesAndReportsTheLossOnceWhileTheDeviceIsGone) {
     ASSERT_TRUE(usb.OpenDevice());
     EXPECT_FALSE(usb.IsDeviceGone());
     backend.Unplug();
+    const auto since = std::chrono::steady_clock::now();
     const int before = backend.InTransfers();
+    ASSERT_TRUE(WaitUntil([&] { return backend.InTransfers() - before > 2; })) << "the reader gave up";
     std::this_thread::sleep_for(200ms);
     const int failed = backend.InTransfers() - before;
+    const auto elapsed = std::chrono::steady_clock::now() - since;
 
-    // About one attempt per 10 ms pause; a reader retrying at once makes thousands.
-    EXPECT_GT(failed, 2);
-    EXPECT_LT(failed, 60);
+    // At most one attempt per pause, however long a busy machine made the wait; a reader retrying
+    // at once makes thousands.
+    EXPECT_LE(failed, elapsed / CRvkLibUsb::kReaderPause + 1);
     EXPECT_TRUE(usb.IsRunning());
     EXPECT_TRUE(usb.IsDeviceGone());
     EXPECT_EQ(received.gone.load(), 1);
@@ -172,8 +175,7 @@ TEST_F(CRvkLibUsbTest, CloseWaitsForAnOutputTransferInProgress) {
     const uint8_t report[4] = {1, 2, 3, 4};
     auto writing = std::async(std::launch::async, [&] { return usb.WriteOutputReport(report, 4); });
     // Let the transfer begin, then close under it.
-    ASSERT_TRUE(WaitUntil([&] { return backend.OpenHandles() == 1; }));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(WaitUntil([&] { return backend.OutTransfers() == 1; }));
     EXPECT_TRUE(usb.CloseDevice());
 
     EXPECT_TRUE(writing.get());

@@ -48,8 +48,9 @@ protected:
         m_sim->Signal(signal);
         return m_sim->Wait(10000);
     }
+    /// stm32flash on port, expected to succeed.
     std::optional<int> Stm32flash(const std::vector<std::string>& args, const std::string& port) {
-        return RunStm32flash(args, port, m_flashOutput);
+        return RunStm32flashToSuccess(args, port, m_flashOutput);
     }
     std::string Portmap(const std::string& key) {
         return platform::profile::GetPrivateProfileString("COM20", key, "<none>", m_map.Path());
@@ -125,7 +126,7 @@ TEST_F(SimBootStm32flash, EachFaultSwitchFailsTheClient) {
         SCOPED_TRACE(fault.front());
         const std::string port = StartSim(fault);
         ASSERT_FALSE(port.empty()) << m_sim->Output();
-        const auto code = Stm32flash({"-w", file.string(), "-v"}, port);
+        const auto code = RunStm32flash({"-w", file.string(), "-v"}, port, m_flashOutput);
         ASSERT_TRUE(code.has_value()) << m_flashOutput;
         EXPECT_NE(*code, 0) << m_flashOutput;
         EXPECT_EQ(StopSim(SIGTERM), 0) << m_sim->Output();

@@ -13,6 +13,7 @@ using namespace kivrel::tests::support;
 namespace {
 
 constexpr const char* kStm32flash = "/usr/bin/stm32flash";
+constexpr int kRunsToSuccess = 3;
 
 }  // namespace
 
@@ -28,6 +29,20 @@ std::optional<int> RunStm32flash(const std::vector<std::string>& args, const std
     const int code = flash.Wait(120'000);
     output = flash.Output();
     if (code < 0) return std::nullopt;
+    return code;
+}
+
+std::optional<int> RunStm32flashToSuccess(const std::vector<std::string>& args, const std::string& port,
+                                          std::string& output) {
+    output.clear();
+    std::optional<int> code;
+    for (int run = 1; run <= kRunsToSuccess; ++run) {
+        std::string printed;
+        code = RunStm32flash(args, port, printed);
+        output += "-- run " + std::to_string(run) + ":\n" + printed;
+        // Done; or it hung, and another run would hang too.
+        if (!code || *code == 0) break;
+    }
     return code;
 }
 

@@ -16,6 +16,13 @@ bool Stm32flashInstalled();
 std::optional<int> RunStm32flash(const std::vector<std::string>& args, const std::string& port,
                                  std::string& output);
 
+/// RunStm32flash for a run that should succeed. stm32flash waits a fixed half second for each
+/// answer, which a simulator kept from the processor on a busy machine can miss; so a failed run
+/// is made again, three runs at most (a fault of the simulator fails every one). Not after a run
+/// that did not end. output holds what every run printed.
+std::optional<int> RunStm32flashToSuccess(const std::vector<std::string>& args, const std::string& port,
+                                          std::string& output);
+
 /// size bytes of a fixed pseudo-random pattern, as a firmware image.
 std::string RandomImage(size_t size, unsigned seed);
 

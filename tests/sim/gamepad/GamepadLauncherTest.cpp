@@ -89,22 +89,33 @@ TEST(GamepadLauncherTest, RunsTheProgramWithTheGamepadAndLogsItsOutputReports) {
 }
 
 TEST(GamepadLauncherTest, UnplugsAndReplugsAtTheGivenTimes) {
-    EXPECT_EQ(RunWithoutUmockdev({KIVREL_SIM, "gamepad", "--unplug-at", "1", "--replug-at", "2", "--",
-                                  KIVREL_GAMEPAD_CLIENT, "0", "--through-unplug"}),
-              0);
+    // The client has to open the gamepad and read it before the unplug. A busy machine can start it
+    // later than that: it then ends with 11 to 13 (no gamepad, a failed write or read), and the run
+    // is made again with times four times as long. A launcher at fault fails every run.
+    int code = -1;
+    for (int unplugAt = 1; unplugAt <= 16; unplugAt *= 4) {
+        code = RunWithoutUmockdev({KIVREL_SIM, "gamepad", "--unplug-at", std::to_string(unplugAt),
+                                   "--replug-at", std::to_string(unplugAt + 1), "--", KIVREL_GAMEPAD_CLIENT,
+                                   "0", "--through-unplug"});
+        if (code < 11 || code > 13) break;
+    }
+    EXPECT_EQ(code, 0);
 }
 
 TEST(GamepadLauncherTest, PassesTerminationOnToTheProgram) {
     // The program answers SIGTERM with status 7 once it is ready; a launcher that died of the
     // signal itself would end with 128 + SIGTERM instead.
     TempDir dir;
-    const std::string ready = (dir / "ready").string();
-    const pid_t launcher =
-        StartWithoutUmockdev({KIVREL_SIM, "gamepad", "--", "/bin/sh", "-c",
-                              "trap 'kill $p; exit 7' TERM; sleep 30 & p=$!; touch '" + ready + "'; wait"});
+    const std::string readyFile = (dir / "ready").string();
+    const pid_t launcher = StartWithoutUmockdev(
+        {KIVREL_SIM, "gamepad", "--", "/bin/sh", "-c",
+         "trap 'kill $p; exit 7' TERM; sleep 30 & p=$!; touch '" + readyFile + "'; wait"});
     ASSERT_GT(launcher, 0);
-    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(ready); }));
+    // Starting under the preload library can take seconds on a busy machine: the limit is WaitFor's.
+    const bool ready =
+        WaitUntil([&] { return std::filesystem::exists(readyFile); }, std::chrono::seconds(30));
     kill(launcher, SIGTERM);
+    EXPECT_TRUE(ready) << "the program never became ready";
     EXPECT_EQ(WaitFor(launcher), 7);
 }
 

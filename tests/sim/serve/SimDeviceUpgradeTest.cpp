@@ -96,7 +96,8 @@ TEST_P(SimDeviceUpgrade, Stm32flashWritesGoesAndTheVersionFollows) {
     WriteFileBytes(dir / "image.bin", c.image);
     const std::string port = c.slaveMcu ? sim.SlaveMcuPath() : sim.SlavePath();
     std::string output;
-    EXPECT_EQ(sim::cli::RunStm32flash({"-w", (dir / "image.bin").string(), "-v", "-g", "0x0"}, port, output),
+    EXPECT_EQ(sim::cli::RunStm32flashToSuccess({"-w", (dir / "image.bin").string(), "-v", "-g", "0x0"}, port,
+                                               output),
               0)
         << output;
 

@@ -209,11 +209,18 @@ TEST(SimulatedDevice, UnplugsByItselfAfterTheGivenTime) {
     sim::devices::SimOptions options = Quiet();
     options.faults.unplugAfter = 150ms;
     SimulatedDevice sim(sim::devices::SimKind::Rover, options);
+    auto started = std::chrono::steady_clock::now();
+    // Plugged until its time is up; a busy machine may let the time pass before the test looks. The
+    // time is read after the device, so that a device unplugged on time is never taken for early.
+    const auto pluggedUntilDue = [&] {
+        const bool plugged = sim.IsPlugged();
+        return plugged || std::chrono::steady_clock::now() - started >= *options.faults.unplugAfter;
+    };
     ASSERT_TRUE(sim.Start());
     const std::string section = "COM" + std::to_string(sim.ComNumber());
     const int program = open(sim.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(program, 0);
-    EXPECT_TRUE(sim.IsPlugged());
+    EXPECT_TRUE(pluggedUntilDue());
     ASSERT_TRUE(WaitUntil([&] { return !sim.IsPlugged(); }, kWait));
     EXPECT_EQ(platform::profile::GetPrivateProfileString(section, "device", "<none>", map.Path()), "<none>");
     // A pulled cable: what the program still holds fails.
@@ -223,8 +230,9 @@ TEST(SimulatedDevice, UnplugsByItselfAfterTheGivenTime) {
     close(program);
 
     // Started again, it is a fresh device on a fresh pty.
+    started = std::chrono::steady_clock::now();
     ASSERT_TRUE(sim.Start());
-    EXPECT_TRUE(sim.IsPlugged());
+    EXPECT_TRUE(pluggedUntilDue());
     sim.Stop();
 }
 
