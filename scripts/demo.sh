@@ -15,9 +15,17 @@ if [ ! -x build/sim/kivrel-sim ] || [ ! -x build/base/KivrelBaseMainPC ]; then
   exit 1
 fi
 
+# A runtime folder of the demo's own, so that an installed copy already running does not take
+# the demo window's start for its own; a Wayland display keeps its socket by absolute path.
+if [ -n "${WAYLAND_DISPLAY:-}" ] && [ "${WAYLAND_DISPLAY#/}" = "$WAYLAND_DISPLAY" ]; then
+  export WAYLAND_DISPLAY="${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/$WAYLAND_DISPLAY"
+fi
+runtime=$(mktemp -d)
+export XDG_RUNTIME_DIR="$runtime"
+
 build/sim/kivrel-sim base &
 sim=$!
-trap 'kill -INT $sim 2>/dev/null; wait $sim 2>/dev/null' EXIT
+trap 'rm -rf "$runtime"; kill -INT $sim 2>/dev/null; wait $sim 2>/dev/null' EXIT
 sleep 0.5
 mkdir -p build/demo && cd build/demo   # Setting.ini lands in the current directory
 # With the remote controller's USB gamepad emulated, so the gamepad viewer has a device.
