@@ -119,7 +119,7 @@ TEST_P(CaptionFitTest, EveryCaptionOfTheBaseWindowFits) {
     namespace text = base::core::base_text;
     base::gui::CKivrelBaseMainPCDlg window(nullptr);
     // The stick names of the channel grid's source boxes 1013-1028 ("LSRL" takes 39 px of 38 in
-    // DejaVu Sans Mono) are the specification's in a box of the specification's size, whatever the
+    // DejaVu Sans Mono) are the device's own names in a box of the template's size, whatever the
     // language: not a caption that a translation could make fit.
     std::set<int> sourceCombos;
     for (int id = 1013; id <= 1028; ++id) sourceCombos.insert(id);
