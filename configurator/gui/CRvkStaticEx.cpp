@@ -18,6 +18,8 @@ CRvkStaticEx::CRvkStaticEx(QWidget* parent)
 void CRvkStaticEx::SetText(const QString& text) {
     {
         const std::lock_guard lock(m_csText);
+        // The same report again (a gamepad at rest) shows nothing new: no repaint, no flush.
+        if (text == m_strText) return;
         m_strText = text;
     }
     // update() belongs to the window thread: queue it there from any other thread.
@@ -38,14 +40,17 @@ void CRvkStaticEx::paintEvent(QPaintEvent*) {
     // reaches the screen in one flush, so the label never flickers without a buffer of its own.
     const QRect client = rect();
     QPainter painter(this);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(m_brBack);
-    painter.drawRect(client.adjusted(0, 0, -1, -1));  // a 1-pixel pen adds the last row and column
+    // The 1-pixel black frame is what the background fill leaves of a black rectangle: plain fills,
+    // the pixels of a pen-outlined rectangle at a fraction of its cost.
+    painter.fillRect(client, Qt::black);
+    painter.fillRect(client.adjusted(1, 1, -1, -1), m_brBack);
+    painter.setPen(Qt::black);
     painter.setFont(parentWidget() != nullptr ? parentWidget()->font() : font());
+    const QRect textArea = client.translated(kTextIndent, 0);
     QString text = Text();
+    if (m_words.Draw(painter, textArea, text)) return;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    painter.drawText(client.translated(kTextIndent, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic,
-                     text);
+    painter.drawText(textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, text);
 }
 
 }  // namespace kivrel::configurator::gui

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <mutex>
 
+#include "configurator/gui/WordGlyphCache.h"
+
 namespace kivrel::configurator::gui {
 
 // A framed text label that never flickers: button-face background, 1-pixel black frame, black
@@ -24,7 +26,8 @@ protected:
 private:
     mutable std::mutex m_csText;
     QString m_strText;
-    QColor m_brBack;  // the button-face colour when the control was made
+    QColor m_brBack;         // the button-face colour when the control was made
+    WordGlyphCache m_words;  // window thread
 };
 
 }  // namespace kivrel::configurator::gui

@@ -1,0 +1,99 @@
+// The word cache must draw exactly the pixels drawText draws, in the fonts the windows use and in
+// a proportional one with kerning.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "configurator/gui/WordGlyphCache.h"
+#include "platform/qt/DialogFont.h"
+
+namespace kivrel::configurator::gui {
+
+namespace {
+
+constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic;
+
+QImage Canvas(const QSize& size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(240, 240, 240));
+    return image;
+}
+
+QImage WithDrawText(const QFont& font, const QRect& area, const QSize& size, QString text) {
+    QImage image = Canvas(size);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.setFont(font);
+    painter.drawText(area, kFlags, text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    return image;
+}
+
+QImage WithCache(WordGlyphCache& cache, const QFont& font, const QRect& area, const QSize& size,
+                 const QString& text) {
+    QImage image = Canvas(size);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.setFont(font);
+    EXPECT_TRUE(cache.Draw(painter, area, text));
+    return image;
+}
+
+// Every byte value as a report shows it, at every place of a line, and texts of other shapes.
+std::vector<QString> PlainTexts() {
+    std::vector<QString> texts = {
+        QString(),
+        QStringLiteral("No gamepad data! Is the USB gamepad enabled?"),
+        QStringLiteral("LX:100\r\nLY:-100"),
+        QStringLiteral("  two  spaces, AV To Wa yo.\n\nafter an empty line"),
+        QStringLiteral("ends with a break\r\n"),
+        QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6"),  // lines past the bottom
+    };
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int first = 0; first < 256; first += 16) {
+        QString text;
+        for (int i = 0; i < 20; ++i) {
+            const int byte = (first + i * 7) % 256;
+            text += QChar(kHex[byte >> 4]);
+            text += QChar(kHex[byte & 15]);
+            text += i == 15 ? QStringLiteral("\r\n") : QStringLiteral(" ");
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST(WordGlyphCacheTest, DrawsThePixelsOfDrawText) {
+    QFont proportional(QStringLiteral("DejaVu Sans"));
+    proportional.setPointSize(9);
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPixelSize(13);
+    const QFont fonts[] = {platform::qt::DialogFont("Consolas", 12), proportional, serif};
+    const QSize size(420, 40);
+    const QRect area = QRect(QPoint(0, 0), size).translated(4, 0);
+    for (const QFont& font : fonts) {
+        WordGlyphCache cache;  // one per font: words already kept are drawn again from the cache
+        for (const QString& text : PlainTexts()) {
+            SCOPED_TRACE((font.family() + QStringLiteral(": ") + text).toStdString());
+            EXPECT_EQ(WithCache(cache, font, area, size, text), WithDrawText(font, area, size, text));
+        }
+    }
+}
+
+TEST(WordGlyphCacheTest, LeavesTextThatIsNotPlainToDrawText) {
+    const QString texts[] = {
+        QStringLiteral("&H"),  QStringLiteral("tab\there"), QStringLiteral("bare\rreturn"),
+        QStringLiteral("没有游戏手柄数据"), QStringLiteral("caf\u00e9"),
+    };
+    QImage image = Canvas(QSize(100, 20));
+    const QImage untouched = image;
+    QPainter painter(&image);
+    WordGlyphCache cache;
+    for (const QString& text : texts) EXPECT_FALSE(cache.Draw(painter, QRect(0, 0, 100, 20), text)) << text.toStdString();
+    painter.end();
+    EXPECT_EQ(image, untouched);
+}
+
+}  // namespace
+
+}  // namespace kivrel::configurator::gui
