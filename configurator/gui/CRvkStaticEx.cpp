@@ -1,8 +1,10 @@
 #include "configurator/gui/CRvkStaticEx.h"
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
+#include <utility>
 
 namespace kivrel::configurator::gui {
 
@@ -23,10 +25,18 @@ void CRvkStaticEx::SetText(const QString& text) {
         m_strText = text;
     }
     // update() belongs to the window thread: queue it there from any other thread.
-    if (QThread::currentThread() == thread()) {
-        update();
-    } else {
+    if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+        return;
+    }
+    // Only the words that changed are painted and flushed to the display, when both texts are
+    // plain; otherwise the whole label.
+    const std::optional<WordGlyphCache::Placement> before = std::exchange(m_placement, std::nullopt);
+    PlaceText(text);
+    if (before && m_placement) {
+        update(WordGlyphCache::ChangedArea(*before, *m_placement));
+    } else {
+        update();
     }
 }
 
@@ -35,7 +45,21 @@ QString CRvkStaticEx::Text() const {
     return m_strText;
 }
 
-void CRvkStaticEx::paintEvent(QPaintEvent*) {
+QFont CRvkStaticEx::TextFont() const { return parentWidget() != nullptr ? parentWidget()->font() : font(); }
+
+QRect CRvkStaticEx::TextArea() const { return rect().translated(kTextIndent, 0); }
+
+void CRvkStaticEx::PlaceText(const QString& text) {
+    const QFont font = TextFont();
+    const QRect area = TextArea();
+    if (m_placement && text == m_placedText && font == m_placedFont && area == m_placedArea) return;
+    m_placement = m_words.Place(font, area, text);
+    m_placedText = text;
+    m_placedFont = font;
+    m_placedArea = area;
+}
+
+void CRvkStaticEx::paintEvent(QPaintEvent* event) {
     // The window's backing store is the off-screen buffer: every pixel is drawn there first and
     // reaches the screen in one flush, so the label never flickers without a buffer of its own.
     const QRect client = rect();
@@ -45,12 +69,15 @@ void CRvkStaticEx::paintEvent(QPaintEvent*) {
     painter.fillRect(client, Qt::black);
     painter.fillRect(client.adjusted(1, 1, -1, -1), m_brBack);
     painter.setPen(Qt::black);
-    painter.setFont(parentWidget() != nullptr ? parentWidget()->font() : font());
-    const QRect textArea = client.translated(kTextIndent, 0);
     QString text = Text();
-    if (m_words.Draw(painter, textArea, text)) return;
+    PlaceText(text);
+    if (m_placement) {
+        WordGlyphCache::Draw(painter, *m_placement, event->region());
+        return;
+    }
+    painter.setFont(TextFont());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    painter.drawText(textArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, text);
+    painter.drawText(TextArea(), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, text);
 }
 
 }  // namespace kivrel::configurator::gui

@@ -1,8 +1,11 @@
 #pragma once
 #include <QColor>
+#include <QFont>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <mutex>
+#include <optional>
 
 #include "configurator/gui/WordGlyphCache.h"
 
@@ -24,10 +27,21 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QFont TextFont() const;
+    QRect TextArea() const;
+    /// Window thread: places text unless the placement kept is of it, in the same font and area.
+    void PlaceText(const QString& text);
+
     mutable std::mutex m_csText;
     QString m_strText;
-    QColor m_brBack;         // the button-face colour when the control was made
-    WordGlyphCache m_words;  // window thread
+    QColor m_brBack;  // the button-face colour when the control was made
+
+    // Window thread: the words of the text shown or about to be, where they were placed from.
+    WordGlyphCache m_words;
+    QString m_placedText;
+    QFont m_placedFont;
+    QRect m_placedArea;
+    std::optional<WordGlyphCache::Placement> m_placement;  // none: not plain, drawText draws it
 };
 
 }  // namespace kivrel::configurator::gui

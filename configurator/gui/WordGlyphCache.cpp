@@ -3,7 +3,9 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace kivrel::configurator::gui {
 
@@ -12,6 +14,8 @@ namespace {
 // Texts change without end (a report's bytes); the words of all of them are few, but a label fed
 // arbitrary texts must not keep every word it ever showed.
 constexpr qsizetype kMaxWords = 1024;
+// Antialiased edges may reach a pixel past a glyph's outline.
+constexpr int kInkMargin = 2;
 
 // One line laid out as drawText lays it out, at the origin.
 void LayOutLine(QTextLayout& layout, QTextOption::Flags flags = {}) {
@@ -23,6 +27,10 @@ void LayOutLine(QTextLayout& layout, QTextOption::Flags flags = {}) {
     QTextLine line = layout.createLine();
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
+}
+
+bool SamePlace(const WordGlyphCache::PlacedWord& a, const WordGlyphCache::PlacedWord& b) {
+    return a.word == b.word && a.origin == b.origin;
 }
 
 }  // namespace
@@ -48,19 +56,26 @@ void WordGlyphCache::UseFont(const QFont& font) {
     m_leading = QFontMetricsF(font).leading();
 }
 
-const WordGlyphCache::Word& WordGlyphCache::WordOf(QStringView text) {
+std::shared_ptr<const WordGlyphCache::Word> WordGlyphCache::WordOf(QStringView text) {
     const QString key = text.toString();
     const auto found = m_words.constFind(key);
     if (found != m_words.cend()) return *found;
     if (m_words.size() >= kMaxWords) m_words.clear();
     QTextLayout layout(key, m_font);
     LayOutLine(layout);
-    return *m_words.insert(key, {layout.glyphRuns(), layout.lineAt(0).horizontalAdvance()});
+    auto word = std::make_shared<Word>();
+    word->runs = layout.glyphRuns();
+    word->advance = layout.lineAt(0).horizontalAdvance();
+    for (const QGlyphRun& run : word->runs) word->ink |= run.boundingRect();
+    m_words.insert(key, word);
+    return word;
 }
 
-bool WordGlyphCache::Draw(QPainter& painter, const QRectF& rect, const QString& text) {
-    if (!IsPlain(text)) return false;
-    UseFont(painter.font());
+std::optional<WordGlyphCache::Placement> WordGlyphCache::Place(const QFont& font, const QRectF& rect,
+                                                               const QString& text) {
+    if (!IsPlain(text)) return std::nullopt;
+    UseFont(font);
+    Placement placement;
     // Lines stand on whole pixels, a leading apart, and no line starts below the rectangle: the
     // placement drawText gives them.
     qreal top = -m_leading;
@@ -79,16 +94,41 @@ bool WordGlyphCache::Draw(QPainter& painter, const QRectF& rect, const QString& 
             }
             qsizetype wordEnd = i;
             while (wordEnd < lineEnd && text[wordEnd] != u' ') ++wordEnd;
-            const Word& word = WordOf(QStringView(text).sliced(i, wordEnd - i));
-            for (const QGlyphRun& run : word.runs) painter.drawGlyphRun(QPointF(x, rect.top() + top), run);
-            x += word.advance;
+            std::shared_ptr<const Word> word = WordOf(QStringView(text).sliced(i, wordEnd - i));
+            const QPointF origin(x, rect.top() + top);
+            const QRectF cell(origin, QSizeF(word->advance, m_lineHeight));
+            const QRect area = (cell | word->ink.translated(origin))
+                                   .toAlignedRect()
+                                   .adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
+            x += word->advance;
+            placement.push_back({std::move(word), origin, area});
             i = wordEnd;
         }
         top += m_lineHeight;
         if (top >= rect.height()) break;
         start = end + 1;
     }
-    return true;
+    return placement;
+}
+
+void WordGlyphCache::Draw(QPainter& painter, const Placement& placement, const QRegion& region) {
+    for (const PlacedWord& placed : placement) {
+        if (!region.intersects(placed.area)) continue;
+        for (const QGlyphRun& run : placed.word->runs) painter.drawGlyphRun(placed.origin, run);
+    }
+}
+
+QRegion WordGlyphCache::ChangedArea(const Placement& before, const Placement& after) {
+    // Both run in reading order: a word kept in its place stands at the same index of both.
+    QRegion changed;
+    for (size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
+        const bool inBefore = i < before.size();
+        const bool inAfter = i < after.size();
+        if (inBefore && inAfter && SamePlace(before[i], after[i])) continue;
+        if (inBefore) changed += before[i].area;
+        if (inAfter) changed += after[i].area;
+    }
+    return changed;
 }
 
 }  // namespace kivrel::configurator::gui

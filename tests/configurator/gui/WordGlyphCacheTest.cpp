@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <optional>
 
 #include "configurator/gui/WordGlyphCache.h"
 #include "platform/qt/DialogFont.h"
@@ -35,8 +36,19 @@ QImage WithCache(WordGlyphCache& cache, const QFont& font, const QRect& area, co
     QPainter painter(&image);
     painter.setPen(Qt::black);
     painter.setFont(font);
-    EXPECT_TRUE(cache.Draw(painter, area, text));
+    const std::optional<WordGlyphCache::Placement> placement = cache.Place(font, area, text);
+    EXPECT_TRUE(placement.has_value());
+    if (placement) WordGlyphCache::Draw(painter, *placement, QRegion(QRect(QPoint(0, 0), size)));
     return image;
+}
+
+int DifferingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    }
+    return differing;
 }
 
 // Every byte value as a report shows it, at every place of a line, and texts of other shapes.
@@ -75,23 +87,23 @@ TEST(WordGlyphCacheTest, DrawsThePixelsOfDrawText) {
         WordGlyphCache cache;  // one per font: words already kept are drawn again from the cache
         for (const QString& text : PlainTexts()) {
             SCOPED_TRACE((font.family() + QStringLiteral(": ") + text).toStdString());
-            EXPECT_EQ(WithCache(cache, font, area, size, text), WithDrawText(font, area, size, text));
+            EXPECT_EQ(DifferingPixels(WithCache(cache, font, area, size, text),
+                                      WithDrawText(font, area, size, text)),
+                      0);
         }
     }
 }
 
 TEST(WordGlyphCacheTest, LeavesTextThatIsNotPlainToDrawText) {
     const QString texts[] = {
-        QStringLiteral("&H"),  QStringLiteral("tab\there"), QStringLiteral("bare\rreturn"),
-        QStringLiteral("没有游戏手柄数据"), QStringLiteral("caf\u00e9"),
+        QStringLiteral("&H"),           QStringLiteral("tab\there"),
+        QStringLiteral("bare\rreturn"), QStringLiteral("没有游戏手柄数据"),
+        QStringLiteral("caf\u00e9"),
     };
-    QImage image = Canvas(QSize(100, 20));
-    const QImage untouched = image;
-    QPainter painter(&image);
     WordGlyphCache cache;
-    for (const QString& text : texts) EXPECT_FALSE(cache.Draw(painter, QRect(0, 0, 100, 20), text)) << text.toStdString();
-    painter.end();
-    EXPECT_EQ(image, untouched);
+    for (const QString& text : texts) {
+        EXPECT_FALSE(cache.Place(QFont(), QRect(0, 0, 100, 20), text).has_value()) << text.toStdString();
+    }
 }
 
 }  // namespace
