@@ -32,7 +32,7 @@ void CRvkStaticEx::SetText(const QString& text) {
     // Only the words that changed are painted and flushed to the display, when both texts are
     // plain; otherwise the whole label.
     const std::optional<WordGlyphCache::Placement> before = std::exchange(m_placement, std::nullopt);
-    PlaceText(text);
+    PlaceText(text, before ? &*before : nullptr);
     if (before && m_placement) {
         update(WordGlyphCache::ChangedArea(*before, *m_placement));
     } else {
@@ -49,11 +49,11 @@ QFont CRvkStaticEx::TextFont() const { return parentWidget() != nullptr ? parent
 
 QRect CRvkStaticEx::TextArea() const { return rect().translated(kTextIndent, 0); }
 
-void CRvkStaticEx::PlaceText(const QString& text) {
+void CRvkStaticEx::PlaceText(const QString& text, const WordGlyphCache::Placement* previous) {
     const QFont font = TextFont();
     const QRect area = TextArea();
     if (m_placement && text == m_placedText && font == m_placedFont && area == m_placedArea) return;
-    m_placement = m_words.Place(font, area, text);
+    m_placement = m_words.Place(font, area, text, previous);
     m_placedText = text;
     m_placedFont = font;
     m_placedArea = area;
@@ -70,7 +70,7 @@ void CRvkStaticEx::paintEvent(QPaintEvent* event) {
     painter.fillRect(client.adjusted(1, 1, -1, -1), m_brBack);
     painter.setPen(Qt::black);
     QString text = Text();
-    PlaceText(text);
+    PlaceText(text, m_placement ? &*m_placement : nullptr);
     if (m_placement) {
         WordGlyphCache::Draw(painter, *m_placement, event->region());
         return;

@@ -29,8 +29,9 @@ protected:
 private:
     QFont TextFont() const;
     QRect TextArea() const;
-    /// Window thread: places text unless the placement kept is of it, in the same font and area.
-    void PlaceText(const QString& text);
+    /// Window thread: places text unless the placement kept is of it, in the same font and area,
+    /// taking over the words of previous that stay in their place.
+    void PlaceText(const QString& text, const WordGlyphCache::Placement* previous);
 
     mutable std::mutex m_csText;
     QString m_strText;

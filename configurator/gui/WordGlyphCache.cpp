@@ -44,8 +44,8 @@ bool WordGlyphCache::IsPlain(const QString& text) {
     return true;
 }
 
-void WordGlyphCache::UseFont(const QFont& font) {
-    if (m_hasFont && font == m_font) return;
+bool WordGlyphCache::UseFont(const QFont& font) {
+    if (m_hasFont && font == m_font) return false;
     m_font = font;
     m_hasFont = true;
     m_words.clear();
@@ -54,6 +54,7 @@ void WordGlyphCache::UseFont(const QFont& font) {
     m_spaceAdvance = space.lineAt(0).horizontalAdvance();
     m_lineHeight = space.lineAt(0).height();
     m_leading = QFontMetricsF(font).leading();
+    return true;
 }
 
 std::shared_ptr<const WordGlyphCache::Word> WordGlyphCache::WordOf(QStringView text) {
@@ -64,6 +65,7 @@ std::shared_ptr<const WordGlyphCache::Word> WordGlyphCache::WordOf(QStringView t
     QTextLayout layout(key, m_font);
     LayOutLine(layout);
     auto word = std::make_shared<Word>();
+    word->text = key;
     word->runs = layout.glyphRuns();
     word->advance = layout.lineAt(0).horizontalAdvance();
     for (const QGlyphRun& run : word->runs) word->ink |= run.boundingRect();
@@ -72,9 +74,10 @@ std::shared_ptr<const WordGlyphCache::Word> WordGlyphCache::WordOf(QStringView t
 }
 
 std::optional<WordGlyphCache::Placement> WordGlyphCache::Place(const QFont& font, const QRectF& rect,
-                                                               const QString& text) {
+                                                               const QString& text,
+                                                               const Placement* previous) {
     if (!IsPlain(text)) return std::nullopt;
-    UseFont(font);
+    if (UseFont(font)) previous = nullptr;
     Placement placement;
     // Lines stand on whole pixels, a leading apart, and no line starts below the rectangle: the
     // placement drawText gives them.
@@ -94,15 +97,24 @@ std::optional<WordGlyphCache::Placement> WordGlyphCache::Place(const QFont& font
             }
             qsizetype wordEnd = i;
             while (wordEnd < lineEnd && text[wordEnd] != u' ') ++wordEnd;
-            std::shared_ptr<const Word> word = WordOf(QStringView(text).sliced(i, wordEnd - i));
+            const QStringView slice = QStringView(text).sliced(i, wordEnd - i);
             const QPointF origin(x, rect.top() + top);
+            i = wordEnd;
+            // A report changes a byte or two: the other words stand where they stood.
+            const size_t index = placement.size();
+            if (previous != nullptr && index < previous->size() && (*previous)[index].origin == origin &&
+                (*previous)[index].word->text == slice) {
+                placement.push_back((*previous)[index]);
+                x += placement.back().word->advance;
+                continue;
+            }
+            std::shared_ptr<const Word> word = WordOf(slice);
             const QRectF cell(origin, QSizeF(word->advance, m_lineHeight));
             const QRect area = (cell | word->ink.translated(origin))
                                    .toAlignedRect()
                                    .adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
             x += word->advance;
             placement.push_back({std::move(word), origin, area});
-            i = wordEnd;
         }
         top += m_lineHeight;
         if (top >= rect.height()) break;

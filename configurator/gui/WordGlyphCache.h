@@ -24,6 +24,7 @@ namespace kivrel::configurator::gui {
 class WordGlyphCache {
 public:
     struct Word {
+        QString text;
         QList<QGlyphRun> runs;  // positions from the word's left end and the line's top
         qreal advance = 0;
         QRectF ink;  // of the runs, around the same origin
@@ -36,8 +37,10 @@ public:
     using Placement = std::vector<PlacedWord>;
 
     /// The words of text in font, placed from the top left of rect and cut at its bottom as
-    /// drawText places and cuts them; nothing when the text is not plain.
-    std::optional<Placement> Place(const QFont& font, const QRectF& rect, const QString& text);
+    /// drawText places and cuts them; nothing when the text is not plain. Words of previous (placed
+    /// by this cache) that stay in their place are taken over without a look-up.
+    std::optional<Placement> Place(const QFont& font, const QRectF& rect, const QString& text,
+                                   const Placement* previous = nullptr);
     /// Draws the placed words that reach into region, in painter's pen.
     static void Draw(QPainter& painter, const Placement& placement, const QRegion& region);
     /// The pixels that differ between showing one placement and the other.
@@ -45,7 +48,8 @@ public:
 
 private:
     static bool IsPlain(const QString& text);
-    void UseFont(const QFont& font);
+    /// True when the font was another one: the words kept so far are gone.
+    bool UseFont(const QFont& font);
     std::shared_ptr<const Word> WordOf(QStringView text);
 
     QFont m_font;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <optional>
+#include <vector>
 
 #include "configurator/gui/WordGlyphCache.h"
 #include "platform/qt/DialogFont.h"
@@ -30,13 +31,15 @@ QImage WithDrawText(const QFont& font, const QRect& area, const QSize& size, QSt
     return image;
 }
 
+// Placed after previous, the placement of the text before, whose words may be taken over.
 QImage WithCache(WordGlyphCache& cache, const QFont& font, const QRect& area, const QSize& size,
-                 const QString& text) {
+                 const QString& text, std::optional<WordGlyphCache::Placement>& previous) {
     QImage image = Canvas(size);
     QPainter painter(&image);
     painter.setPen(Qt::black);
-    painter.setFont(font);
-    const std::optional<WordGlyphCache::Placement> placement = cache.Place(font, area, text);
+    const std::optional<WordGlyphCache::Placement> placement =
+        cache.Place(font, area, text, previous ? &*previous : nullptr);
+    previous = placement;
     EXPECT_TRUE(placement.has_value());
     if (placement) WordGlyphCache::Draw(painter, *placement, QRegion(QRect(QPoint(0, 0), size)));
     return image;
@@ -62,15 +65,26 @@ std::vector<QString> PlainTexts() {
         QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6"),  // lines past the bottom
     };
     static const char kHex[] = "0123456789ABCDEF";
-    for (int first = 0; first < 256; first += 16) {
+    const auto report = [](const std::vector<int>& bytes) {
         QString text;
-        for (int i = 0; i < 20; ++i) {
-            const int byte = (first + i * 7) % 256;
-            text += QChar(kHex[byte >> 4]);
-            text += QChar(kHex[byte & 15]);
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            text += QChar(kHex[bytes[i] >> 4]);
+            text += QChar(kHex[bytes[i] & 15]);
             text += i == 15 ? QStringLiteral("\r\n") : QStringLiteral(" ");
         }
-        texts.push_back(text);
+        return text;
+    };
+    for (int first = 0; first < 256; first += 16) {
+        std::vector<int> bytes;
+        for (int i = 0; i < 20; ++i) bytes.push_back((first + i * 7) % 256);
+        texts.push_back(report(bytes));
+    }
+    // Reports that change in two bytes, as a gamepad's do: the other words stay, or move when a
+    // changed word is wider in a proportional font.
+    for (int value = 0; value < 256; value += 5) {
+        std::vector<int> bytes = {0x01, value, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09,
+                                  0x0A, 0x0B,  0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 255 - value};
+        texts.push_back(report(bytes));
     }
     return texts;
 }
@@ -85,9 +99,10 @@ TEST(WordGlyphCacheTest, DrawsThePixelsOfDrawText) {
     const QRect area = QRect(QPoint(0, 0), size).translated(4, 0);
     for (const QFont& font : fonts) {
         WordGlyphCache cache;  // one per font: words already kept are drawn again from the cache
+        std::optional<WordGlyphCache::Placement> previous;
         for (const QString& text : PlainTexts()) {
             SCOPED_TRACE((font.family() + QStringLiteral(": ") + text).toStdString());
-            EXPECT_EQ(DifferingPixels(WithCache(cache, font, area, size, text),
+            EXPECT_EQ(DifferingPixels(WithCache(cache, font, area, size, text, previous),
                                       WithDrawText(font, area, size, text)),
                       0);
         }
