@@ -157,6 +157,9 @@ int main(int argc, char** argv) {
         }
     }
     setenv("KIVREL_PORT_MAP", qPrintable(portMap), 1);
+    // The window and the simulator it starts get a runtime folder of their own (QTemporaryDir makes
+    // it private to the user).
+    setenv("XDG_RUNTIME_DIR", qPrintable(folder.path()), 1);
 
     kivrel::platform::os::RaiseProcessPriority();
     QApplication app(argc, argv);
