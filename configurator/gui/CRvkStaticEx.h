@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,8 @@ public:
     void SetText(const QString& text);
     /// Any thread: a copy of the text shown.
     QString Text() const;
+    /// Window thread: words the texts will be made of, shaped together when the first is shown.
+    void PrepareWords(const QStringList& words) { m_words.Prepare(words); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

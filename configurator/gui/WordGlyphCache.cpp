@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace kivrel::configurator::gui {
 
@@ -49,6 +50,7 @@ bool WordGlyphCache::UseFont(const QFont& font) {
     m_font = font;
     m_hasFont = true;
     m_words.clear();
+    m_preparedShaped = false;
     QTextLayout space(QStringLiteral(" "), font);
     LayOutLine(space, QTextOption::IncludeTrailingSpaces);
     m_spaceAdvance = space.lineAt(0).horizontalAdvance();
@@ -57,9 +59,50 @@ bool WordGlyphCache::UseFont(const QFont& font) {
     return true;
 }
 
+void WordGlyphCache::Prepare(const QStringList& words) {
+    m_prepared.clear();
+    for (const QString& word : words) {
+        if (!word.isEmpty() && !word.contains(u' ') && IsPlain(word)) m_prepared.append(word);
+    }
+    m_preparedShaped = false;
+}
+
+void WordGlyphCache::ShapePrepared() {
+    m_preparedShaped = true;
+    if (m_prepared.isEmpty()) return;
+    if (m_words.size() + m_prepared.size() > kMaxWords) m_words.clear();
+    // One line of all of them, a space apart: each word's glyph runs are cut out of it and moved
+    // to the word's own origin.
+    QTextLayout layout(m_prepared.join(u' '), m_font);
+    LayOutLine(layout);
+    const QTextLine line = layout.lineAt(0);
+    int start = 0;
+    for (const QString& text : std::as_const(m_prepared)) {
+        const qreal left = line.cursorToX(start);
+        auto word = std::make_shared<Word>();
+        word->text = text;
+        word->advance = line.cursorToX(start + int(text.size())) - left;
+        for (QGlyphRun run : layout.glyphRuns(start, int(text.size()))) {
+            const QRectF ink = run.boundingRect().translated(-left, 0);
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions) position.rx() -= left;
+            run.setPositions(positions);
+            run.setBoundingRect(ink);
+            word->ink |= ink;
+            word->runs.append(run);
+        }
+        m_words.insert(text, word);
+        start += int(text.size()) + 1;
+    }
+}
+
 std::shared_ptr<const WordGlyphCache::Word> WordGlyphCache::WordOf(QStringView text) {
     const QString key = text.toString();
-    const auto found = m_words.constFind(key);
+    auto found = m_words.constFind(key);
+    if (found == m_words.cend() && !m_preparedShaped) {
+        ShapePrepared();
+        found = m_words.constFind(key);
+    }
     if (found != m_words.cend()) return *found;
     if (m_words.size() >= kMaxWords) m_words.clear();
     QTextLayout layout(key, m_font);

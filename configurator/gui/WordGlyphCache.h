@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QRegion>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <memory>
 #include <optional>
@@ -41,6 +42,9 @@ public:
     /// by this cache) that stay in their place are taken over without a look-up.
     std::optional<Placement> Place(const QFont& font, const QRectF& rect, const QString& text,
                                    const Placement* previous = nullptr);
+    /// Words that texts will be made of, such as the byte values of a report: the first time one
+    /// of them is missing, all of them are shaped together, in one layout instead of one each.
+    void Prepare(const QStringList& words);
     /// Draws the placed words that reach into region, in painter's pen.
     static void Draw(QPainter& painter, const Placement& placement, const QRegion& region);
     /// The pixels that differ between showing one placement and the other.
@@ -51,6 +55,7 @@ private:
     /// True when the font was another one: the words kept so far are gone.
     bool UseFont(const QFont& font);
     std::shared_ptr<const Word> WordOf(QStringView text);
+    void ShapePrepared();
 
     QFont m_font;
     bool m_hasFont = false;
@@ -58,6 +63,8 @@ private:
     qreal m_lineHeight = 0;  // ascent + descent of one line in the font
     qreal m_leading = 0;
     QHash<QString, std::shared_ptr<const Word>> m_words;
+    QStringList m_prepared;
+    bool m_preparedShaped = false;  // in the font of m_font
 };
 
 }  // namespace kivrel::configurator::gui

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -89,12 +90,23 @@ std::vector<QString> PlainTexts() {
     return texts;
 }
 
-TEST(WordGlyphCacheTest, DrawsThePixelsOfDrawText) {
+std::vector<QFont> Fonts() {
     QFont proportional(QStringLiteral("DejaVu Sans"));
     proportional.setPointSize(9);
     QFont serif(QStringLiteral("DejaVu Serif"));
     serif.setPixelSize(13);
-    const QFont fonts[] = {platform::qt::DialogFont("Consolas", 12), proportional, serif};
+    return {platform::qt::DialogFont("Consolas", 12), proportional, serif};
+}
+
+QStringList ByteWords() {
+    QStringList words;
+    for (int byte = 0; byte < 256; ++byte)
+        words.append(QStringLiteral("%1").arg(byte, 2, 16, QChar(u'0')).toUpper());
+    return words;
+}
+
+TEST(WordGlyphCacheTest, DrawsThePixelsOfDrawText) {
+    const std::vector<QFont> fonts = Fonts();
     const QSize size(420, 40);
     const QRect area = QRect(QPoint(0, 0), size).translated(4, 0);
     for (const QFont& font : fonts) {
@@ -105,6 +117,63 @@ TEST(WordGlyphCacheTest, DrawsThePixelsOfDrawText) {
             EXPECT_EQ(DifferingPixels(WithCache(cache, font, area, size, text, previous),
                                       WithDrawText(font, area, size, text)),
                       0);
+        }
+    }
+}
+
+// Words shaped together, cut out of one line, draw as the same words shaped alone.
+TEST(WordGlyphCacheTest, PreparedWordsDrawThePixelsOfDrawText) {
+    const QStringList words = ByteWords();
+    const QSize size(420, 24);
+    const QRect area = QRect(QPoint(0, 0), size).translated(4, 0);
+    for (const QFont& font : Fonts()) {
+        WordGlyphCache cache;
+        cache.Prepare(words);
+        std::optional<WordGlyphCache::Placement> previous;
+        for (int row = 0; row < 16; ++row) {
+            const QString text = words.mid(row * 16, 16).join(u' ');
+            SCOPED_TRACE((font.family() + QStringLiteral(": ") + text).toStdString());
+            EXPECT_EQ(DifferingPixels(WithCache(cache, font, area, size, text, previous),
+                                      WithDrawText(font, area, size, text)),
+                      0);
+        }
+    }
+}
+
+// Every pixel a word draws lies in the area its placement claims: a repaint of the changed words'
+// areas would otherwise leave pieces of an old word behind.
+TEST(WordGlyphCacheTest, PlacedWordsDrawOnlyInsideTheirArea) {
+    const QStringList words = ByteWords();
+    const QSize size(720, 24);  // the widest row of the largest font fits
+    for (const bool prepared : {false, true}) {
+        for (const QFont& font : Fonts()) {
+            WordGlyphCache cache;
+            if (prepared) cache.Prepare(words);
+            for (int row = 0; row < 16; ++row) {
+                const std::optional<WordGlyphCache::Placement> placement =
+                    cache.Place(font, QRect(QPoint(4, 0), size), words.mid(row * 16, 16).join(u' '));
+                ASSERT_TRUE(placement.has_value());
+                for (const WordGlyphCache::PlacedWord& placed : *placement) {
+                    SCOPED_TRACE((font.family() + QStringLiteral(": ") + placed.word->text).toStdString());
+                    const QImage blank = Canvas(size);
+                    QImage image = blank;
+                    {
+                        QPainter painter(&image);
+                        painter.setPen(Qt::black);
+                        WordGlyphCache::Draw(painter, {placed}, QRegion(image.rect()));
+                    }
+                    int outside = 0;
+                    int inside = 0;
+                    for (int y = 0; y < size.height(); ++y) {
+                        for (int x = 0; x < size.width(); ++x) {
+                            if (image.pixel(x, y) == blank.pixel(x, y)) continue;
+                            (placed.area.contains(x, y) ? inside : outside) += 1;
+                        }
+                    }
+                    EXPECT_GT(inside, 0);
+                    EXPECT_EQ(outside, 0);
+                }
+            }
         }
     }
 }
