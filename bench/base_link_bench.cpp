@@ -27,6 +27,7 @@
 #include "base/core/BaseControlIds.h"
 #include "base/core/BaseLinkEngine.h"
 #include "base/gui/CKivrelBaseMainPCDlg.h"
+#include "bench/BenchHelp.h"
 #include "configurator/gui/ConfiguratorWindow.h"
 #include "platform/os/ThreadPriority.h"
 #include "platform/usb/LibUsbBackend.h"
@@ -127,6 +128,14 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (kivrel::bench::AnsweredHelp(
+            argc, argv,
+            "Usage: base_link_bench [connects [poll seconds [kivrel-sim switches...]]]\n"
+            "  default 100 connects, 10 s, a plain simulated controller\n"
+            "Times the connect click to \"参数下载成功\" in ticks (target: 4 ticks in at\n"
+            "least 99 of 100 connects on an idle machine), then the window's CPU and memory\n"
+            "while it polls (set against baselines by window_cost_bench).\n"))
+        return 0;
     const int connects = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const int pollSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     QStringList simSwitches;
@@ -148,6 +157,9 @@ int main(int argc, char** argv) {
         }
     }
     setenv("KIVREL_PORT_MAP", qPrintable(portMap), 1);
+    // The window and the simulator it starts get a runtime folder of their own (QTemporaryDir makes
+    // it private to the user).
+    setenv("XDG_RUNTIME_DIR", qPrintable(folder.path()), 1);
 
     kivrel::platform::os::RaiseProcessPriority();
     QApplication app(argc, argv);

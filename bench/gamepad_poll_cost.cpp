@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchHelp.h"
 #include "sim/serve/GamepadEmulator.h"
 #include "sim/serve/UmockdevPreload.h"
 
@@ -59,7 +60,14 @@ double Percentile(std::vector<double> values, double p) {
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    if (kivrel::bench::AnsweredHelp(
+            argc, argv,
+            "Usage: gamepad_poll_cost\n"
+            "What the emulated USB gamepad costs a libusb client shaped like the gamepad\n"
+            "viewer, for an idle second and a second of 50 Hz input reports: CPU of the\n"
+            "process, transfers, and the delay from an input report to the reader.\n"))
+        return 0;
     std::string error;
     if (!kivrel::sim::serve::RunUnderUmockdevPreload(argv, error)) {
         std::fprintf(stderr, "gamepad_poll_cost: %s\n", error.c_str());

@@ -25,6 +25,7 @@
 #include "base/core/BaseControlIds.h"
 #include "base/core/BaseLinkEngine.h"
 #include "base/gui/CKivrelBaseMainPCDlg.h"
+#include "bench/BenchHelp.h"
 #include "platform/os/ThreadPriority.h"
 #include "platform/usb/LibUsbBackend.h"
 #include "platform/window/WindowMessages.h"
@@ -249,6 +250,13 @@ void PrintPeriods(const char* what, const std::vector<double>& times) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (kivrel::bench::AnsweredHelp(
+            argc, argv,
+            "Usage: gamepad_viewer_bench [seconds per phase]   (default 10)\n"
+            "The base window's gamepad viewer against the emulated gamepad (50 input\n"
+            "reports a second): the output report's period (target: p99 deviation <= 1 ms)\n"
+            "and the CPU the viewer adds while it shows the reports (target: <= 1 %).\n"))
+        return 0;
     const char* log = std::getenv(kLogVariable);
     if (log == nullptr) return RunUnderLauncher(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchHelp.h"
 #include "link/CRvkSerialPort.h"
 #include "link/SenderThread.h"
 #include "platform/os/ThreadPriority.h"
@@ -164,6 +165,14 @@ void MeasureFourCases(Figures (*measure)(int, bool), int count, kivrel::platform
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (kivrel::bench::AnsweredHelp(
+            argc, argv,
+            "Usage: link_timing [ticks]   (default 500 ticks and 500 received bytes per case)\n"
+            "How evenly the sender ticks at 20 ms and how soon received bytes reach the\n"
+            "serial port's callback, idle and with every core busy, at the threads' own\n"
+            "priority and at normal priority (target: tick p99 <= 0.5 ms with real-time\n"
+            "priority on an idle machine).\n"))
+        return 0;
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
 
     kivrel::platform::os::ThreadPriority granted = kivrel::platform::os::ThreadPriority::Normal;

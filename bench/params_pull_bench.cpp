@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchHelp.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -58,10 +59,7 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--help") {
-        std::printf("Usage: params_pull_bench [runs]   (default 31)\n");
-        return 0;
-    }
+    if (kivrel::bench::AnsweredHelp(argc, argv, "Usage: params_pull_bench [runs]   (default 31)\n")) return 0;
     const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 31);
     const kivrel::tests::support::TempDir folder;
     const Runner runner{folder.Path()};

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchHelp.h"
 #include "platform/os/Event.h"
 #include "tests/support/ChildProcess.h"
 #include "upgrade/FirmwareFile.h"
@@ -66,6 +67,13 @@ bool ProgramInstalled(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (kivrel::bench::AnsweredHelp(
+            argc, argv,
+            "Usage: upgrade_bench [image KB]   (default 128)\n"
+            "Flashes an image with verify at 115200 baud to the simulated bootloader and\n"
+            "times it against the wire floor (every byte both ways at 11 bits); stm32flash\n"
+            "flashes the same image beside it when installed.\n"))
+        return 0;
     const size_t kilobytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 128;
     // Only the simulated device exists: no serial device of the machine is opened.
     char folderTemplate[] = "/tmp/upgrade_bench.XXXXXX";

@@ -16,7 +16,8 @@
 namespace kivrel::link {
 
 // The link that both programs run to their device: the serial port with its reader feeding the
-// frame synchronizer, which posts every reply frame to the window as WM_LINK_FRAME, and the
+// frame synchronizer, which posts every reply frame as WM_LINK_FRAME to the poster it is given
+// (the window, or a ReplyRouter that keeps status pages off the window's queue), and the
 // periodic sender that writes one request per tick while the port is open. Owns the start and
 // stop order of the three. The sender's timer runs only while the port is open, the first tick
 // right after the open: with nothing to write, the sender sleeps.

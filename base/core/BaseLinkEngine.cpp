@@ -1,5 +1,6 @@
 #include "base/core/BaseLinkEngine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -35,6 +36,9 @@ constexpr configurator::core::FirmwareUpgradeTable kBaseUpgradeTable{base_text::
                                                                      base_text::kUpgradeStepFailedSuffix,
                                                                      nullptr};
 
+constexpr size_t kStatusPage1 = 0;
+constexpr size_t kStatusPage2 = 1;
+
 platform::window::FileRequest ParamFileRequest(platform::window::FileDialogMode mode,
                                                const std::string& initialName) {
     return {mode, Tr(base_text::kParamFileFilter), base_text::kParamFileDefaultExt, initialName};
@@ -51,9 +55,11 @@ BaseLinkEngine::BaseLinkEngine(IBaseView& view, platform::window::IOwnerWindow& 
       m_gamepad(view, owner, poster, usb),
       m_upgradeDevice(*this),
       m_upgrade(view, m_upgradeDevice, kBaseUpgradeTable),
+      m_statusPages(2, poster),
+      m_replyRouter([this](const std::vector<uint8_t>& frame) { return TakeStatusReply(frame); }, poster),
       m_link(
           {kBaseReplySync1, kBaseReplySync2, kBaseReplyLength}, kSendPeriod,
-          [this] { return EncodeRequest(); }, owner, poster) {
+          [this] { return EncodeRequest(); }, owner, m_replyRouter) {
     m_upgrade.Init(&poster);
 }
 
@@ -80,6 +86,9 @@ void BaseLinkEngine::OnWindowMessage(uint32_t message, std::vector<uint8_t> bloc
             // connected: their results must not enable the commands of a closed link.
             if (m_link.IsOpen()) OnLinkFrame(std::move(block));
             break;
+        case platform::window::WM_LINK_STATUS:
+            if (m_link.IsOpen()) ShowNewestStatus();
+            break;
         case platform::window::WM_GAMEPAD_DATA:
             m_gamepad.OnGamepadData(std::move(block));
             break;
@@ -100,7 +109,36 @@ void BaseLinkEngine::OnWindowMessage(uint32_t message, std::vector<uint8_t> bloc
     }
 }
 
+bool BaseLinkEngine::TakeStatusReply(const std::vector<uint8_t>& frame) {
+    BaseReply reply;
+    if (frame.size() != kBaseReplyLength || !DecodeBaseReply(frame.data(), reply)) return true;
+    if (BaseCommandResultText(reply.result)) return false;
+    uint8_t echo = reply.pageEcho;
+    if (echo != BASE_PAGE_STATUS1 && echo != BASE_PAGE_STATUS2) return false;
+    const bool second = echo == BASE_PAGE_STATUS2;
+    // Only the page asked for turns: the window may have turned it to an upload meanwhile, and
+    // then the echo means nothing, as on the window.
+    if (!m_nPage.compare_exchange_strong(echo, second ? BASE_PAGE_STATUS1 : BASE_PAGE_STATUS2)) return true;
+    // Both pages are shown together once the second has come: one repaint every 40 ms.
+    m_statusPages.Store(second ? kStatusPage2 : kStatusPage1, reply.payload, /*tell=*/second);
+    return true;
+}
+
+void BaseLinkEngine::ShowNewestStatus() {
+    const std::vector<std::optional<link::StatusPages::Page>> pages = m_statusPages.Take();
+    std::array<uint8_t, kBasePayloadLength> payload{};
+    if (const auto& page = pages[kStatusPage1]; page && page->size() == payload.size()) {
+        std::copy(page->begin(), page->end(), payload.begin());
+        ShowStatusPage1(payload);
+    }
+    if (const auto& page = pages[kStatusPage2]; page && page->size() == payload.size()) {
+        std::copy(page->begin(), page->end(), payload.begin());
+        ShowStatusPage2(payload);
+    }
+}
+
 void BaseLinkEngine::OnLinkFrame(std::vector<uint8_t> frame) {
+    ShowNewestStatus();
     if (frame.size() != kBaseReplyLength) return;
     HandleBaseReply(frame.data());
 }
@@ -130,7 +168,7 @@ void BaseLinkEngine::HandleCommandResult(uint8_t result) {
 }
 
 void BaseLinkEngine::HandlePageEcho(const BaseReply& reply) {
-    const uint8_t echo = reply.pageEcho;
+    uint8_t echo = reply.pageEcho;
     if (echo != m_nPage.load()) return;
     switch (echo) {
         case BASE_PAGE_WRITE_GENERAL:
@@ -163,13 +201,14 @@ void BaseLinkEngine::HandlePageEcho(const BaseReply& reply) {
             m_bParamsDownloaded = true;
             break;
         }
+        // The reader thread turns these pages too: only the page asked for turns.
         case BASE_PAGE_STATUS1:
             ShowStatusPage1(reply.payload);
-            m_nPage = BASE_PAGE_STATUS2;
+            m_nPage.compare_exchange_strong(echo, BASE_PAGE_STATUS2);
             break;
         case BASE_PAGE_STATUS2:
             ShowStatusPage2(reply.payload);
-            m_nPage = BASE_PAGE_STATUS1;
+            m_nPage.compare_exchange_strong(echo, BASE_PAGE_STATUS1);
             break;
         default:
             break;
@@ -246,6 +285,7 @@ void BaseLinkEngine::OnBnClickedConnect() {
     // upload page that was left pending while disconnected. Nothing is sent while the port is
     // closed, so a failed open just takes the old page back.
     const uint8_t pageBefore = m_nPage.exchange(BASE_PAGE_READ_GENERAL);
+    m_statusPages.Forget();
     if (!m_link.Open(number)) {
         m_nPage = pageBefore;
         m_view.ShowStatusText(platform::window::kColorRed, Tr(base_text::kPortOpenFailed));
@@ -263,6 +303,7 @@ void BaseLinkEngine::OnBnClickedConnect() {
 
 void BaseLinkEngine::DisconnectLink() {
     m_link.Close();
+    m_statusPages.Forget();
     m_nCommand = BASE_CMD_NONE;
     m_nPage = BASE_PAGE_READ_GENERAL;
     m_view.EnableCommandCtrls(false);

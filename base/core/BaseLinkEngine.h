@@ -21,6 +21,8 @@
 #include "configurator/core/FirmwareUpgradeFlow.h"
 #include "configurator/core/PortAccessNotice.h"
 #include "link/DeviceLink.h"
+#include "link/ReplyRouter.h"
+#include "link/StatusPages.h"
 #include "platform/usb/UsbBackend.h"
 #include "platform/window/MessagePoster.h"
 #include "platform/window/OwnerWindow.h"
@@ -63,7 +65,7 @@ public:
     void OnWindowClosing(configurator::core::WindowCloseKind kind) override;
 
     /// Window thread: one reply frame, whatever the link's state (WM_LINK_FRAME arrives here only
-    /// while the port is open).
+    /// while the port is open). The status pages that wait are shown first, as they came first.
     void OnLinkFrame(std::vector<uint8_t> frame);
 
     /// Window thread: the disconnect steps without a status text (the master firmware upgrade
@@ -94,6 +96,13 @@ public:
 
 private:
     std::span<const uint8_t> EncodeRequest();
+    /// Reader thread: a valid reply that carries no result and echoes the status page asked for
+    /// turns the page and leaves its payload in m_statusPages; the window is told once both
+    /// pages have come. True for those and for frames that fail their checks, which the window
+    /// would drop; every other frame goes to the window.
+    bool TakeStatusReply(const std::vector<uint8_t>& frame);
+    /// Window thread: the status pages that changed since they were last shown.
+    void ShowNewestStatus();
     void HandleBaseReply(const uint8_t* frame);
     void HandleCommandResult(uint8_t result);
     void HandlePageEcho(const BaseReply& reply);
@@ -149,6 +158,8 @@ private:
     GamepadViewer m_gamepad;
     BaseUpgradeDevice m_upgradeDevice;
     configurator::core::FirmwareUpgradeFlow m_upgrade;  // buttons 1031, 1032 and WM_IAP_STATUS
+    link::StatusPages m_statusPages;                    // pages 0x21 and 0x22 from the reader thread
+    link::ReplyRouter m_replyRouter;
     link::DeviceLink m_link;  // last: stops first, before what its ticks use goes away
 };
 

@@ -57,7 +57,7 @@ struct BaseReply {
     std::array<uint8_t, kBasePayloadLength> payload{};
 };
 
-/// Window thread. False when the CRC over the 54 bytes is not 0.
+/// Any thread. False when the CRC over the 54 bytes is not 0.
 bool DecodeBaseReply(const uint8_t* frame, BaseReply& reply);
 
 /// The status-line text of a command result, or nothing for a byte that carries no result.

@@ -30,9 +30,7 @@ configurator::gui::ConfiguratorLayout BaseLayout() {
     return {configurator::gui::ApplicationIconKind::RemoteController, base::core::base_id::kStatusLine,
             base::core::base_id::kErrorCode, base::core::base_id::kProgress,
             std::vector<int>(base::core::base_id::kCommandCtrls.begin(),
-                             base::core::base_id::kCommandCtrls.end()),
-            // Status pages 1 and 2 alternate: both are painted together, every 40 ms.
-            2};
+                             base::core::base_id::kCommandCtrls.end())};
 }
 
 }  // namespace

@@ -1,22 +1,17 @@
 #include "configurator/gui/ConfiguratorDialog.h"
 
-#include <chrono>
 #include <utility>
 
 #include "configurator/gui/CProgressBar.h"
 #include "platform/qt/FileNameDialog.h"
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/RichEditLine.h"
-#include "platform/qt/ValueBox.h"
-#include "platform/window/WindowMessages.h"
 
 namespace kivrel::configurator::gui {
 
 namespace {
 
 const QColor kStatusBackground(230, 220, 240);
-// A value held back by the repaint batch is painted at the latest after two 20 ms ticks.
-constexpr std::chrono::milliseconds kLongestRepaintDelay{40};
 
 }  // namespace
 
@@ -24,18 +19,12 @@ ConfiguratorDialog::ConfiguratorDialog(const platform::qt::DialogTemplate& dialo
                                        ConfiguratorLayout layout, QWidget* parent)
     : platform::qt::DialogWindow(dialogTemplate, parent),
       m_layout(std::move(layout)),
-      m_valueRepaints(m_layout.linkFramesPerRepaint, kLongestRepaintDelay),
       m_messagePoster(this,
                       [this](uint32_t message, std::vector<uint8_t> block) {
                           if (m_pWindowEvents != nullptr)
                               m_pWindowEvents->OnWindowMessage(message, std::move(block));
-                          if (message == platform::window::WM_LINK_FRAME) m_valueRepaints.MessageHandled();
                       }),
       m_progress(new CProgressBar) {
-    for (const auto& [control, widget] : Controls()) {
-        if (auto* value = dynamic_cast<platform::qt::ValueBox*>(widget))
-            value->SetRepaintBatch(&m_valueRepaints);
-    }
     setWindowIcon(ApplicationIcon(m_layout.icon));
     BindCustomControl(m_layout.progress, m_progress);
     SetToolTipSource(m_layout.errorCode, [this] {

@@ -8,7 +8,6 @@
 #include "configurator/gui/ApplicationIcon.h"
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/QtMessagePoster.h"
-#include "platform/qt/RepaintBatch.h"
 
 namespace kivrel::configurator::gui {
 
@@ -21,8 +20,6 @@ struct ConfiguratorLayout {
     int errorCode;
     int progress;
     std::vector<int> commandCtrls;
-    /// Link frames whose new values are painted together (1: each at once); see RepaintBatch.
-    int linkFramesPerRepaint = 1;
 };
 
 // What the windows of both programs share: the template dialog with its icon, the progress bar,
@@ -62,7 +59,6 @@ protected:
 private:
     const ConfiguratorLayout m_layout;
     configurator::core::IWindowEvents* m_pWindowEvents = nullptr;
-    platform::qt::RepaintBatch m_valueRepaints;
     platform::qt::QtMessagePoster m_messagePoster;
     CProgressBar* m_progress;
 };

@@ -7,8 +7,6 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "platform/qt/RepaintBatch.h"
-
 namespace kivrel::platform::qt {
 
 namespace {
@@ -31,11 +29,7 @@ void ValueBox::SetText(const QString& text) {
         return;
     }
     m_text = text;
-    if (m_repaintBatch != nullptr) {
-        m_repaintBatch->Repaint(this, contentsRect());
-    } else {
-        update(contentsRect());
-    }
+    update(contentsRect());
 }
 
 void ValueBox::changeEvent(QEvent* event) {

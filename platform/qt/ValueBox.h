@@ -5,8 +5,6 @@
 
 namespace kivrel::platform::qt {
 
-class RepaintBatch;
-
 // The read-only value of a dialog: text left aligned and vertically centred in a 1-pixel sunken
 // panel, drawn as a framed label draws it. Live status values change dozens of times a second, so
 // it is cheap to repaint: it paints every pixel of its own, the dialog's background included, so a
@@ -20,8 +18,6 @@ public:
     QString Text() const { return m_text; }
     /// Repaints when the text differs from the one shown; the same text costs nothing.
     void SetText(const QString& text);
-    /// New texts are painted when batch lets them (null: at once). The batch outlives the box.
-    void SetRepaintBatch(RepaintBatch* batch) { m_repaintBatch = batch; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,7 +32,6 @@ private:
     void MeasureFont();
 
     QString m_text;
-    RepaintBatch* m_repaintBatch = nullptr;
     bool m_fontMeasured = false;
     int m_indent = 0;  // from the frame to the text, as a framed label has it
     QRawFont m_face;   // the first face of the font when it has fixed pitch, else invalid

@@ -1,5 +1,6 @@
 #include "rover/core/RoverLinkEngine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -44,9 +45,11 @@ RoverLinkEngine::RoverLinkEngine(IRoverView& view, platform::window::IOwnerWindo
       m_portSelection(view),
       m_accessNotice(owner),
       m_upgrade(view, *this, kRoverUpgradeTable),
+      m_statusPages(1, poster),
+      m_replyRouter([this](const std::vector<uint8_t>& frame) { return TakeStatusReply(frame); }, poster),
       m_link(
           {kRoverReplySync1, kRoverReplySync2, kRoverFrameLength}, kSendPeriod,
-          [this] { return EncodeRequest(); }, owner, poster) {
+          [this] { return EncodeRequest(); }, owner, m_replyRouter) {
     m_upgrade.Init(&poster);
 }
 
@@ -111,12 +114,33 @@ void RoverLinkEngine::OnWindowMessage(uint32_t message, std::vector<uint8_t> blo
     if (message == platform::window::WM_LINK_FRAME) {
         // As the remote controller's: frames queued from a port closed since are dropped.
         if (m_link.IsOpen()) OnLinkFrame(std::move(block));
+    } else if (message == platform::window::WM_LINK_STATUS) {
+        if (m_link.IsOpen()) ShowNewestStatus();
     } else if (message == platform::window::WM_IAP_STATUS) {
         m_upgrade.OnIapStatus(block);
     }
 }
 
+bool RoverLinkEngine::TakeStatusReply(const std::vector<uint8_t>& frame) {
+    RoverReply reply;
+    if (frame.size() != kRoverFrameLength || !DecodeRoverReply(frame.data(), reply)) return true;
+    if (RoverCommandResultText(reply.result)) return false;
+    if (reply.pageEcho != ROVER_PAGE_STATUS) return false;
+    // An echo of a page no longer asked for means nothing, as on the window.
+    if (m_nPage.load() == ROVER_PAGE_STATUS) m_statusPages.Store(0, reply.payload, /*tell=*/true);
+    return true;
+}
+
+void RoverLinkEngine::ShowNewestStatus() {
+    const std::optional<link::StatusPages::Page> page = m_statusPages.Take().front();
+    std::array<uint8_t, 9> payload{};
+    if (!page || page->size() != payload.size()) return;
+    std::copy(page->begin(), page->end(), payload.begin());
+    ShowStatus(payload);
+}
+
 void RoverLinkEngine::OnLinkFrame(std::vector<uint8_t> frame) {
+    ShowNewestStatus();
     if (frame.size() != kRoverFrameLength) return;
     HandleRoverReply(frame.data());
 }
@@ -194,17 +218,20 @@ void RoverLinkEngine::HandlePageEcho(const RoverReply& reply) {
             m_bParamsDownloaded = true;
             break;
         }
-        case ROVER_PAGE_STATUS: {
-            const RoverStatus status = DecodeRoverStatus(reply.payload);
-            m_view.SetControlText(rover_id::kHardwareVersion, status.hardwareVersion);
-            m_view.SetControlText(rover_id::kFirmwareVersion, status.firmwareVersion);
-            m_nErrCode = status.errCode;
-            m_view.ShowErrorCodeText(status.errorCode, status.errorColor);
+        case ROVER_PAGE_STATUS:
+            ShowStatus(reply.payload);
             break;
-        }
         default:
             break;
     }
+}
+
+void RoverLinkEngine::ShowStatus(const std::array<uint8_t, 9>& payload) {
+    const RoverStatus status = DecodeRoverStatus(payload);
+    m_view.SetControlText(rover_id::kHardwareVersion, status.hardwareVersion);
+    m_view.SetControlText(rover_id::kFirmwareVersion, status.firmwareVersion);
+    m_nErrCode = status.errCode;
+    m_view.ShowErrorCodeText(status.errorCode, status.errorColor);
 }
 
 void RoverLinkEngine::OnBnClickedConnect() {
@@ -217,6 +244,7 @@ void RoverLinkEngine::OnBnClickedConnect() {
         // an upload that was left pending while disconnected. Nothing is sent while the port is
         // closed, so a failed open just takes the old page back. A pending reset command survives.
         const uint8_t pageBefore = m_nPage.exchange(ROVER_PAGE_READ_PARAMS);
+        m_statusPages.Forget();
         if (m_link.Open(m_com_number)) {
             m_bParamsDownloaded = false;
             m_view.ShowStatusText(platform::window::kColorBlack, Tr(rover_text::kConnecting));
@@ -237,6 +265,7 @@ void RoverLinkEngine::OnBnClickedConnect() {
 
 void RoverLinkEngine::DisconnectLink() {
     m_link.Close();
+    m_statusPages.Forget();
     m_bParamsDownloaded = false;
     m_nCommand = ROVER_CMD_NONE;
     // Status replies still queued from the closed port echo 0x21: asking for 0x11 drops them, so

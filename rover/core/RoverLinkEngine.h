@@ -12,6 +12,8 @@
 #include "configurator/core/PortAccessNotice.h"
 #include "configurator/core/UpgradeDevice.h"
 #include "link/DeviceLink.h"
+#include "link/ReplyRouter.h"
+#include "link/StatusPages.h"
 #include "platform/window/MessagePoster.h"
 #include "platform/window/OwnerWindow.h"
 #include "rover/core/RoverParams.h"
@@ -56,7 +58,7 @@ public:
     void OnWindowClosing(configurator::core::WindowCloseKind kind) override;
 
     /// Window thread: one reply frame, whatever the link's state (WM_LINK_FRAME arrives here only
-    /// while the port is open).
+    /// while the port is open). A status page that waits is shown first, as it came first.
     void OnLinkFrame(std::vector<uint8_t> frame);
 
     /// Collects the controls into the parameter set, disables the parameter group and asks for
@@ -89,6 +91,14 @@ private:
     void CloseLink() override { DisconnectLink(); }
     int32_t FindPort() override { return m_com_number; }
 
+    /// Reader thread: a valid reply that carries no result and echoes the status page while it is
+    /// asked for leaves its payload in m_statusPages, which tells the window only of a change.
+    /// True for those and for frames that fail their checks, which the window would drop; every
+    /// other frame goes to the window.
+    bool TakeStatusReply(const std::vector<uint8_t>& frame);
+    /// Window thread: the status page, when it changed since it was last shown.
+    void ShowNewestStatus();
+    void ShowStatus(const std::array<uint8_t, 9>& payload);
     void HandleRoverReply(const uint8_t* frame);
     void HandleCommandResult(uint8_t result);
     void HandlePageEcho(const RoverReply& reply);
@@ -129,6 +139,8 @@ private:
     bool m_bParamsDownloaded = false;  // a download finished since the port was opened
 
     configurator::core::FirmwareUpgradeFlow m_upgrade;  // buttons 1031, 1032 and WM_IAP_STATUS
+    link::StatusPages m_statusPages;                    // page 0x21 from the reader thread
+    link::ReplyRouter m_replyRouter;
     link::DeviceLink m_link;  // last: stops first, before what its ticks use goes away
 };
 

@@ -46,7 +46,7 @@ struct RoverReply {
     std::array<uint8_t, 9> payload{};  // frame bytes 4-12
 };
 
-/// Window thread. False when the CRC over the 15 bytes is not 0.
+/// Any thread. False when the CRC over the 15 bytes is not 0.
 bool DecodeRoverReply(const uint8_t* frame, RoverReply& reply);
 
 std::optional<configurator::core::StatusText> RoverCommandResultText(uint8_t result);

@@ -2,6 +2,7 @@
 // port map of the test's own.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -242,6 +243,37 @@ TEST_F(SimEngineTest, ParameterResetDownloadsTheFactorySetAgain) {
 
 // The reader posts each frame to the window; a disconnect clicked meanwhile leaves some in the
 // queue, and their results are of a device no longer connected.
+// Polling goes on without the window's help: only a change of a shown value wakes it, once for
+// both status pages.
+TEST_F(SimEngineTest, SteadyStatusPagesLeaveTheWindowAsleep) {
+    ConnectAndDownload();
+    ASSERT_TRUE(owner.PumpUntil([&] { return !view.ControlText(1175).empty(); }));  // page 2 shown
+    std::map<uint32_t, int> delivered;
+    loop.SetReceiver([&](uint32_t message, std::vector<uint8_t> block) {
+        ++delivered[message];
+        engine->OnWindowMessage(message, std::move(block));
+    });
+    const auto statusRequests = [&] {
+        size_t count = 0;
+        for (const std::vector<uint8_t>& request : sim.Log().Requests()) count += request[5] >= 0x21;
+        return count;
+    };
+    const size_t before = statusRequests();
+    ASSERT_TRUE(owner.PumpUntil([&] { return statusRequests() >= before + 20; }));
+    EXPECT_EQ(delivered[platform::window::WM_LINK_FRAME], 0);
+    EXPECT_LE(delivered[platform::window::WM_LINK_STATUS], 1);  // one may have been on its way
+
+    sim::devices::SimBaseStatus status = sim.Base()->Status();
+    status.linkQuality = status.linkQuality == 100 ? 99 : 100;
+    sim.Base()->SetStatus(status);
+    const std::string shown = std::to_string(status.linkQuality);
+    ASSERT_TRUE(owner.PumpUntil([&] { return view.ControlText(1183) == shown; }));
+    const size_t changed = statusRequests();
+    ASSERT_TRUE(owner.PumpUntil([&] { return statusRequests() >= changed + 20; }));
+    EXPECT_EQ(delivered[platform::window::WM_LINK_FRAME], 0);
+    EXPECT_LE(delivered[platform::window::WM_LINK_STATUS], 2);
+}
+
 TEST_F(SimEngineTest, FramesQueuedBeforeADisconnectAreDropped) {
     ConnectAndDownload();
     engine->OnButtonClicked(1002);

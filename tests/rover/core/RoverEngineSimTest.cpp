@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
+#include "platform/window/WindowMessages.h"
 #include "sim/serve/SimulatedDevice.h"
 #include "tests/rover/core/RoverEngineFixture.h"
 
@@ -82,12 +84,27 @@ TEST_F(RoverSimTest, ConnectDownloadsTheSetThenPollsTheStatus) {
     EXPECT_EQ(view.errorCode, (configurator::core::StatusText{kRed, "[0x05]"}));
     EXPECT_EQ(engine->ErrorTooltipText(), "晶振错误[LED1]\r\n图传错误[LED3]\r\n");
 
+    // A steady status leaves the window asleep; a change wakes it once.
+    std::map<uint32_t, int> delivered;
+    loop.SetReceiver([&](uint32_t message, std::vector<uint8_t> block) {
+        ++delivered[message];
+        engine->OnWindowMessage(message, std::move(block));
+    });
+    const size_t before = sim.Log().PageCount(0x21);
+    ASSERT_TRUE(owner.PumpUntil([&] { return sim.Log().PageCount(0x21) >= before + 5; }));
+    EXPECT_EQ(delivered[platform::window::WM_LINK_FRAME], 0);
+    EXPECT_LE(delivered[platform::window::WM_LINK_STATUS], 1);  // one may have been on its way
+
     sim.Rover()->SetStatus({2, 16, 0x00});
     ASSERT_TRUE(owner.PumpUntil([&] {
         return view.errorCode == configurator::core::StatusText{kBlack, "[0x00]"};
     }));
     EXPECT_EQ(view.Text(1163), "[1.6]");
     EXPECT_EQ(engine->ErrorTooltipText(), "无硬件错误");
+    const size_t changed = sim.Log().PageCount(0x21);
+    ASSERT_TRUE(owner.PumpUntil([&] { return sim.Log().PageCount(0x21) >= changed + 5; }));
+    EXPECT_EQ(delivered[platform::window::WM_LINK_FRAME], 0);
+    EXPECT_LE(delivered[platform::window::WM_LINK_STATUS], 2);
     EXPECT_EQ(sim.Log().PageCount(0x01), 0u) << "polling never writes the rover's set";
 }
 
