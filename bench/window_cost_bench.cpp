@@ -61,7 +61,7 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: window_cost_bench [--rounds N] [--seconds S] [--starts N] [--soak S] [--cpus LIST]\n"
-    "                         [--program PATH]\n"
+    "                         [--program PATH] [--compare PATH]\n"
     "\n"
     "Measures KivrelBaseMainPC's and KivrelRoverPC's windows against a bare Qt window updating 36\n"
     "labels every 20 ms and a minimal poller of the simulated device, all in this run, and prints\n"
@@ -81,6 +81,7 @@ constexpr char kUsage[] =
     "  --soak S      seconds the base window stays connected before its RSS is read (default 0)\n"
     "  --cpus LIST   run everything on these CPUs, e.g. 2,3 (default: as started)\n"
     "  --program P   the KivrelBaseMainPC whose start-up is timed (default: this build's)\n"
+    "  --compare P   another KivrelBaseMainPC timed in turn with it, for an A/B in one run\n"
     "  -h, --help    this text\n"
     "\n"
     "Wakeups are voluntary context switches of all threads of a process. Leaves no file behind.\n";
@@ -92,6 +93,7 @@ struct Options {
     int soak = 0;
     std::string cpus;
     std::string program = KIVREL_BASE_PROGRAM;
+    std::string compare;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -549,6 +551,8 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
             options.cpus = value;
         } else if (arg == "--program" && !value.empty()) {
             options.program = fs::absolute(value).string();
+        } else if (arg == "--compare" && !value.empty()) {
+            options.compare = fs::absolute(value).string();
         } else {
             return std::nullopt;
         }
@@ -688,11 +692,13 @@ int Bench(int argc, char** argv) {
         std::fflush(stdout);
     }
 
-    std::vector<double> bareMapped, barePainted, baseMapped, basePainted;
+    std::vector<double> bareMapped, barePainted, baseMapped, basePainted, comparedMapped, comparedPainted;
     for (int i = 0; result == 0 && i < options->starts; ++i) {
         const XWatch::Start bare = x.Measure({self, "--role-bare-window"});
         const XWatch::Start base = x.Measure({options->program});
-        if (bare.paintedMs < 0 || base.paintedMs < 0) {
+        // The compared build in turn with this one: a changing load then weighs on both alike.
+        const XWatch::Start compared = options->compare.empty() ? base : x.Measure({options->compare});
+        if (bare.paintedMs < 0 || base.paintedMs < 0 || compared.paintedMs < 0) {
             std::fprintf(stderr, "a window did not show within 20 s\n");
             result = 1;
             break;
@@ -701,6 +707,8 @@ int Bench(int argc, char** argv) {
         barePainted.push_back(bare.paintedMs);
         baseMapped.push_back(base.mappedMs);
         basePainted.push_back(base.paintedMs);
+        comparedMapped.push_back(compared.mappedMs);
+        comparedPainted.push_back(compared.paintedMs);
     }
 
     if (result == 0) {
@@ -727,6 +735,12 @@ int Bench(int argc, char** argv) {
         std::printf("\nstart-up, medians of %d (ms after exec)\n", options->starts);
         std::printf("  bare Qt window   mapped %6.1f  first paint %6.1f\n", bareM, bareP);
         std::printf("  KivrelBaseMainPC mapped %6.1f  first paint %6.1f\n", baseM, baseP);
+        if (!options->compare.empty()) {
+            const double comparedM = Median(comparedMapped), comparedP = Median(comparedPainted);
+            std::printf(
+                "  compared build   mapped %6.1f  first paint %6.1f  (%.2f x / %.2f x the bare window's)\n",
+                comparedM, comparedP, comparedM / bareM, comparedP / bareP);
+        }
 
         std::printf("\ntargets\n");
         std::printf("  base connected CPU %.2f %% <= 1 %% (poller %.2f %% <= 0.5 %%: %s): %s\n", base, poller,

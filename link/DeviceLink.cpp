@@ -6,12 +6,14 @@
 #include "link/LinkTexts.h"
 #include "platform/os/FormatText.h"
 #include "platform/os/SystemErrorText.h"
+#include "platform/window/WindowMessages.h"
 
 namespace kivrel::link {
 
 DeviceLink::DeviceLink(ReplyFormat reply, std::chrono::milliseconds period, EncodeRequest encode,
                        platform::window::IOwnerWindow& owner, platform::window::IMessagePoster& poster)
     : m_owner(owner),
+      m_poster(poster),
       m_period(period),
       m_encode(std::move(encode)),
       m_frameSync(reply.sync1, reply.sync2, reply.length, poster) {}
@@ -33,14 +35,22 @@ bool DeviceLink::Start() {
 }
 
 bool DeviceLink::Open(int number) {
+    Close();
     const bool opened = m_port.Open(number);
     MatchSenderToPort();
     return opened;
 }
 
 void DeviceLink::Close() {
+    // The reader has ended when the port is closed: nothing of this opening is posted after the mark.
     m_port.Close();
     MatchSenderToPort();
+    ++m_closesQueued;
+    m_poster.PostMessage(platform::window::WM_LINK_CLOSED, {});
+}
+
+void DeviceLink::OnClosedMarker() {
+    if (m_closesQueued > 0) --m_closesQueued;
 }
 
 void DeviceLink::MatchSenderToPort() {

@@ -43,15 +43,21 @@ public:
     /// stopped: no port is open yet. A sender that cannot start is reported in the error box and gives false:
     /// the program would otherwise never poll its device.
     bool Start();
-    /// Window thread: closes first, then opens COM<number>; false when it cannot be opened. The
-    /// first request goes out at once.
+    /// Window thread: closes first (as Close does), then opens COM<number>; false when it cannot be
+    /// opened. The first request goes out at once.
     bool Open(int number);
     /// Window thread, right after Open failed: errno of the failed open, 0 when none was tried.
     int LastOpenError() const { return m_port.LastOpenError(); }
-    /// Any thread; harmless when closed.
+    /// Window thread; harmless when closed. Replies of the closed port that still wait in the
+    /// window's queue are stale from here on: WM_LINK_CLOSED, posted behind them, marks their end.
     void Close();
     /// Any thread: whether the port is open (a failed write may have closed it meanwhile).
     bool IsOpen() const { return m_port.IsOpen(); }
+    /// Window thread, for WM_LINK_FRAME and WM_LINK_STATUS: whether they come from the port as it is
+    /// open now, and not from one closed since that a quick reconnect has replaced.
+    bool TakesReplies() const { return IsOpen() && m_closesQueued == 0; }
+    /// Window thread, for WM_LINK_CLOSED: the replies posted before that close have all passed.
+    void OnClosedMarker();
     /// Any thread: whether the sender's timer runs (it does while the port is open).
     bool SenderTicking() const { return m_sender.TimerRunning(); }
     /// Window thread, the close sequence: kills the send timer, waits for the sender to end while
@@ -64,6 +70,8 @@ private:
     void MatchSenderToPort();
 
     platform::window::IOwnerWindow& m_owner;
+    platform::window::IMessagePoster& m_poster;
+    int m_closesQueued = 0;  // window thread: WM_LINK_CLOSED posted and not yet handled
     const std::chrono::milliseconds m_period;
     const EncodeRequest m_encode;
     // Declared before the port so that it outlives the port's reader thread.

@@ -83,11 +83,14 @@ void BaseLinkEngine::OnWindowMessage(uint32_t message, std::vector<uint8_t> bloc
     switch (message) {
         case platform::window::WM_LINK_FRAME:
             // Frames still queued from a port closed since come from a device no longer
-            // connected: their results must not enable the commands of a closed link.
-            if (m_link.IsOpen()) OnLinkFrame(std::move(block));
+            // connected (or connected again since): their results must not act on this link.
+            if (m_link.TakesReplies()) OnLinkFrame(std::move(block));
             break;
         case platform::window::WM_LINK_STATUS:
-            if (m_link.IsOpen()) ShowNewestStatus();
+            if (m_link.TakesReplies()) ShowNewestStatus();
+            break;
+        case platform::window::WM_LINK_CLOSED:
+            m_link.OnClosedMarker();
             break;
         case platform::window::WM_GAMEPAD_DATA:
             m_gamepad.OnGamepadData(std::move(block));

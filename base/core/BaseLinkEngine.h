@@ -65,7 +65,7 @@ public:
     void OnWindowClosing(configurator::core::WindowCloseKind kind) override;
 
     /// Window thread: one reply frame, whatever the link's state (WM_LINK_FRAME arrives here only
-    /// while the port is open). The status pages that wait are shown first, as they came first.
+    /// from the port as it is open now). The status pages that wait are shown first, as they came first.
     void OnLinkFrame(std::vector<uint8_t> frame);
 
     /// Window thread: the disconnect steps without a status text (the master firmware upgrade

@@ -1,5 +1,7 @@
 #include "platform/qt/DialogWindow.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,10 +14,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/qt/DialogFont.h"
 #include "platform/qt/DropDownComboBox.h"
+#include "platform/qt/FontFilePages.h"
 #include "platform/qt/IpAddressEdit.h"
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/RichEditLine.h"
@@ -436,6 +440,20 @@ void DialogWindow::showEvent(QShowEvent* event) {
             break;
         }
     }
+}
+
+void DialogWindow::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (!m_firstPaint) {
+        return;
+    }
+    m_firstPaint = false;
+    // Once the first frame is drawn, what only start-up needed goes back to the system: the font
+    // pages read for hinting the captions, and the heap freed since.
+    QTimer::singleShot(0, this, [] {
+        ReleaseFontFilePages();
+        malloc_trim(0);
+    });
 }
 
 }  // namespace kivrel::platform::qt

@@ -85,6 +85,7 @@ protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QWidget* CreateControl(const ControlTemplate& control, QCompleter& completerStandIn);
@@ -99,6 +100,7 @@ private:
     std::map<QObject*, std::function<QString()>> m_toolTipSources;
     MultiLineToolTip m_toolTip;
     bool m_firstShow = true;
+    bool m_firstPaint = true;
     bool m_finished = false;
     bool m_closeForQuitSignal = false;
 };

@@ -113,9 +113,11 @@ std::string RoverLinkEngine::ErrorTooltipText() const { return RoverErrorText(m_
 void RoverLinkEngine::OnWindowMessage(uint32_t message, std::vector<uint8_t> block) {
     if (message == platform::window::WM_LINK_FRAME) {
         // As the remote controller's: frames queued from a port closed since are dropped.
-        if (m_link.IsOpen()) OnLinkFrame(std::move(block));
+        if (m_link.TakesReplies()) OnLinkFrame(std::move(block));
     } else if (message == platform::window::WM_LINK_STATUS) {
-        if (m_link.IsOpen()) ShowNewestStatus();
+        if (m_link.TakesReplies()) ShowNewestStatus();
+    } else if (message == platform::window::WM_LINK_CLOSED) {
+        m_link.OnClosedMarker();
     } else if (message == platform::window::WM_IAP_STATUS) {
         m_upgrade.OnIapStatus(block);
     }

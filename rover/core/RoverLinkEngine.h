@@ -58,7 +58,7 @@ public:
     void OnWindowClosing(configurator::core::WindowCloseKind kind) override;
 
     /// Window thread: one reply frame, whatever the link's state (WM_LINK_FRAME arrives here only
-    /// while the port is open). A status page that waits is shown first, as it came first.
+    /// from the port as it is open now). A status page that waits is shown first, as it came first.
     void OnLinkFrame(std::vector<uint8_t> frame);
 
     /// Collects the controls into the parameter set, disables the parameter group and asks for

@@ -2,6 +2,7 @@
 // port map of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -287,6 +288,26 @@ TEST_F(SimEngineTest, FramesQueuedBeforeADisconnectAreDropped) {
     EXPECT_EQ(view.statusTexts.size(), texts);
     EXPECT_EQ(view.commandCtrlsEnabled, false);
     EXPECT_EQ(engine->Page(), 0x11);
+}
+
+// The user disconnects and connects again while replies of the old connection still wait in the
+// window's queue: they must not act on the new one.
+TEST_F(SimEngineTest, FramesQueuedBeforeAQuickReconnectAreDropped) {
+    ConnectAndDownload();
+    for (const uint8_t result : {0x02, 0x01}) {  // video reset done; parameter reset done
+        loop.PostMessage(platform::window::WM_LINK_FRAME, test_frames::SealedBaseReply(result, 0x11));
+    }
+    engine->OnButtonClicked(1002);
+    engine->OnButtonClicked(1002);
+    ASSERT_EQ(view.ControlText(1002), "断开设备");
+    view.statusTexts.clear();
+
+    ASSERT_TRUE(WaitForStatus("参数下载成功"));
+    for (const uint8_t result : {0x02, 0x01}) {
+        EXPECT_EQ(
+            std::count(view.statusTexts.begin(), view.statusTexts.end(), *BaseCommandResultText(result)), 0)
+            << "result " << int(result);
+    }
 }
 
 TEST_F(SimEngineTest, VoltageCalibrationRefusedAt8000SendsNothing) {

@@ -56,6 +56,25 @@ TEST_F(RoverUpgradeTest, FramesQueuedBeforeADisconnectAreDropped) {
     EXPECT_EQ(engine->Page(), 0x11);
 }
 
+TEST_F(RoverUpgradeTest, FramesQueuedBeforeAQuickReconnectAreDropped) {
+    engine->OnButtonClicked(1002);
+    // A video reset's result and the parameter page, posted by the reader just before the
+    // disconnect and still queued when the user connects again.
+    loop.PostMessage(platform::window::WM_LINK_FRAME, SealedRoverReply(0x02, 0x11));
+    loop.PostMessage(platform::window::WM_LINK_FRAME,
+                     SealedRoverReply(0x00, 0x11, {0x01, 0x0A, 0x01, 0xA8, 0xC0, 0x14, 0x01, 0xA8, 0xC0}));
+    engine->OnButtonClicked(1002);
+    engine->OnButtonClicked(1002);
+    ASSERT_EQ(view.ControlText(1002), "断开设备");
+    const size_t texts = view.statusTexts.size();
+
+    loop.RunQueued();
+
+    EXPECT_EQ(view.statusTexts.size(), texts);
+    EXPECT_EQ(view.commandCtrlsEnabled, false);
+    EXPECT_EQ(engine->Page(), 0x11);
+}
+
 // Both MCUs of the remote controller have the rover's chip: only the target tells their firmware
 // apart, and the rover window always flashes the rover.
 TEST_F(RoverUpgradeTest, AnotherMcusFirmwareIsRefusedBeforeThePortIsTouched) {
