@@ -21,4 +21,11 @@ std::string GamepadReportText(const uint8_t* bytes, size_t count) {
     return text;
 }
 
+std::vector<std::string> GamepadReportWords() {
+    std::vector<std::string> words;
+    words.reserve(256);
+    for (int byte = 0; byte < 256; ++byte) words.push_back({kHexDigits[byte >> 4], kHexDigits[byte & 0x0F]});
+    return words;
+}
+
 }  // namespace kivrel::base::core

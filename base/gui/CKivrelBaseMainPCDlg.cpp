@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "base/core/BaseControlIds.h"
+#include "base/core/GamepadReportText.h"
 #include "base/gui/BaseDialogTemplate.h"
 #include "configurator/gui/CRvkStaticEx.h"
 #include "platform/qt/IpAddressEdit.h"
@@ -39,6 +40,10 @@ CKivrelBaseMainPCDlg::CKivrelBaseMainPCDlg(base::core::IBaseWindowEvents* events
     : configurator::gui::ConfiguratorDialog(BaseDialogTemplate(), BaseLayout(), parent),
       m_gamepadLabel(new configurator::gui::CRvkStaticEx) {
     BindCustomControl(base::core::base_id::kGamepadData, m_gamepadLabel);
+    QStringList reportWords;
+    for (const std::string& word : base::core::GamepadReportWords())
+        reportWords.append(platform::qt::ToQString(word));
+    m_gamepadLabel->PrepareWords(reportWords);
     // A gamepad may send a report every millisecond; the label shows the newest, at the rate of
     // the output reports, and older ones never wake the window.
     MessagePoster().KeepNewestOnly(platform::window::WM_GAMEPAD_DATA, kGamepadDisplayInterval);

@@ -53,6 +53,21 @@ TEST(GamepadReportTextLongTest, FullBufferIsSixtyFourLinesWithUpperCaseDigits) {
     EXPECT_EQ(text.find_first_of("abcdef"), std::string::npos);
 }
 
+// The label prepares these words: every word of every report text must be one of them.
+TEST(GamepadReportWordsTest, AreTheWordsOfEveryReportText) {
+    const std::vector<std::string> words = GamepadReportWords();
+    ASSERT_EQ(words.size(), 256U);
+    EXPECT_EQ(words[0x00], "00");
+    EXPECT_EQ(words[0x9F], "9F");
+    EXPECT_EQ(words[0xFF], "FF");
+    std::vector<uint8_t> all(256);
+    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint8_t>(i);
+    const std::string text = GamepadReportText(all.data(), all.size());
+    std::string joined;
+    for (size_t i = 0; i < words.size(); ++i) joined += words[i] + ((i + 1) % 16 == 0 ? "\r\n" : " ");
+    EXPECT_EQ(text, joined);
+}
+
 }  // namespace
 
 }  // namespace kivrel::base::core

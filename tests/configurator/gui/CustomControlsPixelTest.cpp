@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTest>
 #include <climits>
 #include <thread>
 
@@ -139,6 +142,62 @@ TEST_F(FramedLabelPixelTest, TextSetFromAnotherThreadIsShown) {
     QApplication::processEvents();  // runs the repaint request the worker queued
     EXPECT_EQ(label.Text(), QStringLiteral("LX:100"));
     EXPECT_EQ(ExtentOfText(Paint(label), Background()).bands, 1);
+}
+
+// What a shown label's paint events repainted, and how often.
+class PaintRecorder : public QObject {
+public:
+    int paints = 0;
+    QRegion last;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            last = static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+// A report that changes in one byte repaints that byte's word, and the window then shows what a
+// whole paint of the new text shows; the same report again repaints nothing.
+TEST(FramedLabelRepaintTest, ChangedWordsOnlyAndNothingForTheSameText) {
+    QWidget window;
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(14);
+    window.setFont(font);
+    window.resize(340, 64);
+    auto* label = new CRvkStaticEx(&window);
+    label->setGeometry(10, 10, 320, 44);
+    PaintRecorder recorder;
+    label->installEventFilter(&recorder);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto setAndPaint = [&](const QString& text) {
+        const int before = recorder.paints;
+        label->SetText(text);
+        return QTest::qWaitFor([&] { return recorder.paints > before; });
+    };
+    ASSERT_TRUE(
+        setAndPaint(QStringLiteral("01 00 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\r\n10 11 12 00 ")));
+    ASSERT_TRUE(
+        setAndPaint(QStringLiteral("01 5A 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\r\n10 11 12 5A ")));
+    const QRect repainted = recorder.last.boundingRect();
+    EXPECT_LT(repainted.width(), label->width() / 2);
+    EXPECT_GT(repainted.height(), label->height() / 2);  // both lines, one word each
+
+    const QImage shown = window.screen()
+                             ->grabWindow(window.winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32)
+                             .copy(label->geometry());
+    EXPECT_EQ(shown, Paint(*label));
+
+    const int paints = recorder.paints;
+    label->SetText(QStringLiteral("01 5A 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\r\n10 11 12 5A "));
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(recorder.paints, paints);
 }
 
 }  // namespace
