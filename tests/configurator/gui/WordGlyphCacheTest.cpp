@@ -105,38 +105,35 @@ QStringList ByteWords() {
     return words;
 }
 
-TEST(WordGlyphCacheTest, DrawsThePixelsOfDrawText) {
-    const std::vector<QFont> fonts = Fonts();
-    const QSize size(420, 40);
+// Each text, drawn in turn from cache, shows the pixels drawText gives it.
+void ExpectPixelsOfDrawText(WordGlyphCache& cache, const QFont& font, const QSize& size,
+                            const std::vector<QString>& texts) {
     const QRect area = QRect(QPoint(0, 0), size).translated(4, 0);
-    for (const QFont& font : fonts) {
+    std::optional<WordGlyphCache::Placement> previous;
+    for (const QString& text : texts) {
+        SCOPED_TRACE((font.family() + QStringLiteral(": ") + text).toStdString());
+        EXPECT_EQ(DifferingPixels(WithCache(cache, font, area, size, text, previous),
+                                  WithDrawText(font, area, size, text)),
+                  0);
+    }
+}
+
+TEST(WordGlyphCacheTest, DrawsThePixelsOfDrawText) {
+    for (const QFont& font : Fonts()) {
         WordGlyphCache cache;  // one per font: words already kept are drawn again from the cache
-        std::optional<WordGlyphCache::Placement> previous;
-        for (const QString& text : PlainTexts()) {
-            SCOPED_TRACE((font.family() + QStringLiteral(": ") + text).toStdString());
-            EXPECT_EQ(DifferingPixels(WithCache(cache, font, area, size, text, previous),
-                                      WithDrawText(font, area, size, text)),
-                      0);
-        }
+        ExpectPixelsOfDrawText(cache, font, QSize(420, 40), PlainTexts());
     }
 }
 
 // Words shaped together, cut out of one line, draw as the same words shaped alone.
 TEST(WordGlyphCacheTest, PreparedWordsDrawThePixelsOfDrawText) {
     const QStringList words = ByteWords();
-    const QSize size(420, 24);
-    const QRect area = QRect(QPoint(0, 0), size).translated(4, 0);
+    std::vector<QString> rows;
+    for (int row = 0; row < 16; ++row) rows.push_back(words.mid(row * 16, 16).join(u' '));
     for (const QFont& font : Fonts()) {
         WordGlyphCache cache;
         cache.Prepare(words);
-        std::optional<WordGlyphCache::Placement> previous;
-        for (int row = 0; row < 16; ++row) {
-            const QString text = words.mid(row * 16, 16).join(u' ');
-            SCOPED_TRACE((font.family() + QStringLiteral(": ") + text).toStdString());
-            EXPECT_EQ(DifferingPixels(WithCache(cache, font, area, size, text, previous),
-                                      WithDrawText(font, area, size, text)),
-                      0);
-        }
+        ExpectPixelsOfDrawText(cache, font, QSize(420, 24), rows);
     }
 }
 
