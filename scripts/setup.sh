@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format python3 binutils gettext
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev libusb-1.0-0-dev libfontconfig-dev
+  qt6-base-dev libgl-dev libusb-1.0-0-dev
   umockdev libumockdev-dev libglib2.0-dev
   xvfb xauth xdotool imagemagick fonts-wqy-microhei qt6-translations-l10n libxcb-damage0-dev
   stm32flash

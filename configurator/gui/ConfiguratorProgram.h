@@ -9,7 +9,6 @@
 #include "configurator/gui/CloseOnQuitSignal.h"
 #include "configurator/gui/ConfiguratorWindow.h"
 #include "configurator/gui/FileDialogStart.h"
-#include "configurator/gui/FontConfigurationPreload.h"
 #include "configurator/gui/ProgramCommandLine.h"
 #include "configurator/gui/QtTranslations.h"
 #include "configurator/gui/RunningCopy.h"
@@ -33,7 +32,6 @@ int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, A
                            const QString& programName, const QString& fileKind, EngineArgs&&... engineArgs) {
     const auto start = ReadProgramCommandLine(argc, argv, programName.toStdString(), fileKind.toStdString());
     if (const auto* exit = std::get_if<ProgramExit>(&start)) return exit->m_nExitCode;
-    FontConfigurationPreload fonts;
     // Taken before the window: a file dialog may change the current folder later.
     const std::filesystem::path& paramFile = std::get<ProgramStart>(start).m_paramFile;
     const std::filesystem::path paramPath =
@@ -61,7 +59,6 @@ int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, A
     // Ties the window to its desktop entry (its icon and launcher) where the window system asks
     // for it by name, as Wayland does.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.kivrel.") + programName);
-    fonts.Wait();
     ConfiguratorWindow<Dialog, Engine> program(iniPath, std::forward<EngineArgs>(engineArgs)...);
     if (!paramPath.empty()) program.Logic().OpenParamFile(paramPath);
     instance.SetStartHandler([&program](const std::filesystem::path& file) {
