@@ -9,6 +9,7 @@
 #include "platform/os/FormatText.h"
 #include "platform/os/SystemErrorText.h"
 #include "platform/os/ThreadPriority.h"
+#include "platform/os/WaitSet.h"
 #include "platform/ports/SerialPortDiscovery.h"
 
 namespace kivrel::link {
@@ -19,7 +20,7 @@ namespace kivrel::link {
 //   Open + SetExclusive             -> CreateFileW: failure returns false without a box
 //   (no step)                       -> "SetupComm()", "SetCommTimeouts()", "SetCommMask()": the
 //                                      queues are the driver's; non-blocking reads watched by
-//                                      WaitForAny replace time-outs and the received-character mask
+//                                      a WaitSet replace time-outs and the received-character mask
 //   CheckTerminal                   -> "GetCommState()"
 //   Configure, SetModemLines        -> "SetCommState()" (line settings, DTR and RTS)
 //   Flush                           -> "PurgeComm()"
@@ -177,23 +178,30 @@ void CRvkSerialPort::WriteFrame(const uint8_t* frame, size_t length) {
 void CRvkSerialPort::ReaderThread() {
     m_bReaderAlive = true;
     platform::os::RaiseCurrentThreadPriority();
-    // Both handles stay open until Close has joined this thread.
+    // Both handles stay open until Close has joined this thread. The exit event comes first and
+    // wins when both are ready; the port is reported when bytes arrive and then read empty.
+    using platform::os::WaitSet;
+    WaitSet waits({{&m_hThreadExitEvent, WaitSet::Report::WhileSignalled},
+                   {&m_hComm, WaitSet::Report::OnNewInput}});
+    while (waits.Wait(platform::os::kWaitForever) == 1 && ReadQueuedBytes()) {
+    }
+    m_bReaderAlive = false;
+}
+
+bool CRvkSerialPort::ReadQueuedBytes() {
     for (;;) {
-        // The exit event comes first and wins when both are ready.
-        const int ready =
-            platform::os::WaitForAny({&m_hThreadExitEvent, &m_hComm}, platform::os::kWaitForever);
-        if (ready != 1) break;
         const long count = m_hComm.Read(m_rxBuffer, sizeof m_rxBuffer);
         if (count > 0) {
             if (m_pfnReceive != nullptr)
                 m_pfnReceive(m_pReceiveContext, m_rxBuffer, static_cast<uint32_t>(count));
+            // Less than asked for is all there was; asking again would only find the port empty.
+            if (static_cast<size_t>(count) < sizeof m_rxBuffer) return true;
             continue;
         }
-        if (count == -EAGAIN) continue;
+        if (count == -EAGAIN) return true;
         // 0: the device hung up; or a read error. The reader ends silently and the port stays deaf.
-        break;
+        return false;
     }
-    m_bReaderAlive = false;
 }
 
 }  // namespace kivrel::link

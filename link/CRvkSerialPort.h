@@ -55,6 +55,8 @@ public:
 
 private:
     void ReaderThread();
+    /// Hands over what the port has queued; false when it hung up or failed.
+    bool ReadQueuedBytes();
     void ReportErrorCode(const std::string& name, int error);
     void StopReader();
     bool CloseHandles();

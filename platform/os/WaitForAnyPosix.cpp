@@ -7,7 +7,7 @@
 
 namespace kivrel::platform::os {
 
-int WaitForAny(std::initializer_list<const WaitHandle*> handles, std::chrono::milliseconds timeout) {
+int WaitForAny(std::span<const WaitHandle* const> handles, std::chrono::milliseconds timeout) {
     std::vector<pollfd> waits;
     waits.reserve(handles.size());
     for (const WaitHandle* handle : handles) waits.push_back({handle->NativeDescriptor(), POLLIN, 0});

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <initializer_list>
+#include <span>
 
 namespace kivrel::platform::os {
 
@@ -22,6 +23,9 @@ inline constexpr std::chrono::milliseconds kWaitForever{-1};
 /// readable, hung up or failed) or timeout has passed (kWaitForever: no time-out). Returns the
 /// lowest index among the signalled ones, so a stop event listed first wins over work; kWaitTimeout
 /// or kWaitFailed otherwise. An interrupted wait goes on waiting.
-int WaitForAny(std::initializer_list<const WaitHandle*> handles, std::chrono::milliseconds timeout);
+int WaitForAny(std::span<const WaitHandle* const> handles, std::chrono::milliseconds timeout);
+inline int WaitForAny(std::initializer_list<const WaitHandle*> handles, std::chrono::milliseconds timeout) {
+    return WaitForAny(std::span<const WaitHandle* const>(handles.begin(), handles.size()), timeout);
+}
 
 }  // namespace kivrel::platform::os
