@@ -10,11 +10,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
@@ -27,6 +27,7 @@
 #include "base/core/BaseControlIds.h"
 #include "base/core/BaseLinkEngine.h"
 #include "base/gui/CKivrelBaseMainPCDlg.h"
+#include "bench/BenchFolder.h"
 #include "bench/BenchHelp.h"
 #include "configurator/gui/ConfiguratorWindow.h"
 #include "platform/os/ThreadPriority.h"
@@ -102,6 +103,7 @@ protected:
 class SimulatorProcess {
 public:
     bool Start(const QStringList& switches) {
+        m_process.setChildProcessModifier(kivrel::bench::BenchFolder::UnblockStopSignals);
         m_process.start(KIVREL_SIM_PROGRAM, QStringList{"base"} + switches);
         // It prints its device path once it answers and is registered.
         if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000)) {
@@ -143,11 +145,12 @@ int main(int argc, char** argv) {
 
     if (std::getenv("DISPLAY") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Only the simulated controller exists: no serial device of the machine is opened.
-    QTemporaryDir folder;
-    if (!folder.isValid()) {
+    const kivrel::bench::BenchFolder run("base_link_bench");
+    if (run.Path().empty()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
+    const QDir folder(QString::fromStdString(run.Path().string()));
     const QString portMap = folder.filePath("ports.ini");
     {
         QFile map(portMap);
@@ -157,8 +160,7 @@ int main(int argc, char** argv) {
         }
     }
     setenv("KIVREL_PORT_MAP", qPrintable(portMap), 1);
-    // The window and the simulator it starts get a runtime folder of their own (QTemporaryDir makes
-    // it private to the user).
+    // The window and the simulator it starts get a runtime folder of their own, private to the user.
     setenv("XDG_RUNTIME_DIR", qPrintable(folder.path()), 1);
 
     kivrel::platform::os::RaiseProcessPriority();
@@ -169,7 +171,7 @@ int main(int argc, char** argv) {
 
     kivrel::configurator::gui::ConfiguratorWindow<kivrel::base::gui::CKivrelBaseMainPCDlg,
                                                   kivrel::base::core::BaseLinkEngine>
-        program(std::filesystem::path(folder.path().toStdString()) / "Setting.ini", *usb);
+        program(run / "Setting.ini", *usb);
     kivrel::base::gui::CKivrelBaseMainPCDlg& window = program.Window();
     window.show();
     auto* status = window.ControlAs<QTextEdit>(kivrel::base::core::base_id::kStatusLine);

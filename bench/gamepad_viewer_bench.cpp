@@ -4,12 +4,14 @@
 // period and the CPU the viewer adds while it shows the reports.
 // Usage: gamepad_viewer_bench [seconds per phase (default 10)]
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include "base/core/BaseControlIds.h"
 #include "base/core/BaseLinkEngine.h"
 #include "base/gui/CKivrelBaseMainPCDlg.h"
+#include "bench/BenchFolder.h"
 #include "bench/BenchHelp.h"
 #include "platform/os/ThreadPriority.h"
 #include "platform/usb/LibUsbBackend.h"
@@ -195,20 +198,24 @@ std::vector<double> OutputReportTimes(const std::filesystem::path& log) {
     return times;
 }
 
-// Runs this program again as the child of the gamepad launcher, which logs into a fresh folder.
+// Runs this program again as the child of the gamepad launcher, which logs into a fresh folder,
+// and gives back the folder once both have ended.
 int RunUnderLauncher(int argc, char** argv) {
-    char folderTemplate[] = "/tmp/kivrel-gamepad-bench.XXXXXX";
-    if (mkdtemp(folderTemplate) == nullptr) {
+    const kivrel::bench::BenchFolder folder("kivrel-gamepad-bench");
+    if (folder.Path().empty()) {
         std::perror("mkdtemp");
         return 1;
     }
-    const std::string log = std::string(folderTemplate) + "/output.jsonl";
+    const std::string log = (folder / "output.jsonl").string();
     setenv(kLogVariable, log.c_str(), 1);
     // A private runtime folder and a port map that maps no serial device of the machine.
-    setenv("XDG_RUNTIME_DIR", folderTemplate, 1);
-    const std::string portMap = std::string(folderTemplate) + "/ports.ini";
+    setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
+    const std::string portMap = (folder / "ports.ini").string();
     std::ofstream(portMap) << "[Ports]\nAutomatic=0\n";
     setenv("KIVREL_PORT_MAP", portMap.c_str(), 1);
+    // The gamepad emulation's testbed goes into the folder too, and with it.
+    std::filesystem::create_directory(folder / "tmp");
+    setenv("TMPDIR", (folder / "tmp").c_str(), 1);
 
     std::vector<char*> args{const_cast<char*>(KIVREL_SIM_PROGRAM), const_cast<char*>("gamepad"),
                             const_cast<char*>("--log"), const_cast<char*>(log.c_str()),
@@ -217,9 +224,22 @@ int RunUnderLauncher(int argc, char** argv) {
     args.push_back(const_cast<char*>(self.c_str()));
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
     args.push_back(nullptr);
-    execv(KIVREL_SIM_PROGRAM, args.data());
-    std::perror(KIVREL_SIM_PROGRAM);
-    return 1;
+    const pid_t launcher = fork();
+    if (launcher == 0) {
+        kivrel::bench::BenchFolder::UnblockStopSignals();
+        execv(KIVREL_SIM_PROGRAM, args.data());
+        std::perror(KIVREL_SIM_PROGRAM);
+        _exit(127);
+    }
+    if (launcher < 0) {
+        std::perror("fork");
+        return 1;
+    }
+    int status = 0;
+    while (waitpid(launcher, &status, 0) < 0) {
+        if (errno != EINTR) return 1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // Prints the periods between the times (seconds) and checks their p99 deviation from 20 ms.

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolder.h"
 #include "bench/BenchHelp.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -61,7 +61,8 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
     if (kivrel::bench::AnsweredHelp(argc, argv, "Usage: params_pull_bench [runs]   (default 31)\n")) return 0;
     const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 31);
-    const kivrel::tests::support::TempDir folder;
+    const kivrel::bench::BenchFolder folder("params_pull_bench");
+    if (folder.Path().empty()) return 1;
     const Runner runner{folder.Path()};
     std::ofstream(folder / "ports.ini") << "[Ports]\r\nAutomatic=0\r\n";
     fs::create_directory(folder / "runtime");

@@ -3,13 +3,13 @@
 // port maps of 8,000 and 60,000 entries (the most under the size cap), read alone and as
 // kivrel-ports lists them (reading them once took time that grew with the square of their size).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "base/core/BaseSettings.h"
+#include "bench/BenchFolder.h"
 #include "platform/ports/PortMap.h"
 #include "platform/ports/PortTable.h"
 #include "platform/ports/SerialPortList.h"
@@ -20,8 +20,6 @@ namespace {
 class Files {
 public:
     Files() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kivrel-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) m_folder = pattern;
         std::ofstream(m_folder / "Setting.ini", std::ios::binary)
             << "[Settings]\r\nCOM_NUM=1\r\nVOLT_CALIB=1\r\nMAIN_VID=0403\r\nMAIN_PID=6015\r\nSLAV_VID="
                "10C4\r\n"
@@ -42,14 +40,10 @@ public:
         std::ofstream(m_folder / "huge.ini", std::ios::binary) << "[Settings]\r\nVOLT_CALIB=1\r\n";
         std::filesystem::resize_file(m_folder / "huge.ini", 100u << 20);
     }
-    ~Files() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
     std::filesystem::path operator/(const std::string& name) const { return m_folder / name; }
 
 private:
-    std::filesystem::path m_folder;
+    const kivrel::bench::BenchFolder m_folder{"settings_load_bench"};
 };
 
 const Files& TheFiles() {

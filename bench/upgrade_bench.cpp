@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolder.h"
 #include "bench/BenchHelp.h"
 #include "platform/os/Event.h"
 #include "tests/support/ChildProcess.h"
@@ -76,9 +77,9 @@ int main(int argc, char** argv) {
         return 0;
     const size_t kilobytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 128;
     // Only the simulated device exists: no serial device of the machine is opened.
-    char folderTemplate[] = "/tmp/upgrade_bench.XXXXXX";
-    if (mkdtemp(folderTemplate) == nullptr) return 1;
-    const fs::path folder = folderTemplate;
+    const kivrel::bench::BenchFolder run("upgrade_bench");
+    if (run.Path().empty()) return 1;
+    const fs::path& folder = run.Path();
     std::ofstream(folder / "ports.ini") << "[Ports]\nAutomatic=0\n";
     setenv("KIVREL_PORT_MAP", (folder / "ports.ini").c_str(), 1);
     // Programs started from here get a private runtime folder.
@@ -98,12 +99,6 @@ int main(int argc, char** argv) {
     std::ofstream(folder / "image.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.image.data()),
                static_cast<std::streamsize>(file.image.size()));
-
-    // The folder goes with everything in it, whichever way the run ends.
-    struct Cleanup {
-        fs::path folder;
-        ~Cleanup() { fs::remove_all(folder); }
-    } cleanup{folder};
 
     int status = 0;
     {

@@ -33,7 +33,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -41,6 +40,7 @@
 #include <vector>
 
 #include "base/core/BaseControlIds.h"
+#include "bench/BenchFolder.h"
 #include "base/core/BaseLinkEngine.h"
 #include "base/core/BaseProtocol.h"
 #include "base/gui/CKivrelBaseMainPCDlg.h"
@@ -271,36 +271,7 @@ int RunRoverWindow(int argc, char** argv) {
 // ---------------------------------------------------------------------------------------------
 // The measuring side.
 
-fs::path g_folder;              // the run's temporary folder
-std::mutex g_childrenMutex;     // the stop-signal thread reads g_children too
-std::vector<pid_t> g_children;  // still running
-
-void RemoveFolder() {
-    if (g_folder.empty()) return;
-    std::error_code ignored;
-    fs::remove_all(g_folder, ignored);
-    g_folder.clear();
-}
-
-// Ctrl+C and kill end the children and remove the folder, on a thread of their own, not inside a
-// signal handler.
-void WatchForStopSignals() {
-    sigset_t stops;
-    sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
-    sigaddset(&stops, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
-    std::thread([stops] {
-        int signal = 0;
-        sigwait(&stops, &signal);
-        std::lock_guard lock(g_childrenMutex);
-        for (const pid_t pid : g_children) kill(pid, SIGKILL);
-        for (const pid_t pid : g_children) waitpid(pid, nullptr, 0);
-        RemoveFolder();
-        _exit(128 + signal);
-    }).detach();
-}
+fs::path g_folder;  // the run's temporary folder
 
 struct Child {
     pid_t pid = -1;
@@ -312,9 +283,7 @@ Child Spawn(const std::vector<std::string>& args, const fs::path& folder) {
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
-        sigset_t none;
-        sigemptyset(&none);
-        pthread_sigmask(SIG_SETMASK, &none, nullptr);
+        kivrel::bench::BenchFolder::UnblockStopSignals();
         dup2(pipeFds[1], STDOUT_FILENO);
         if (chdir(folder.c_str()) != 0) _exit(127);
         std::vector<char*> argv;
@@ -328,8 +297,6 @@ Child Spawn(const std::vector<std::string>& args, const fs::path& folder) {
         close(pipeFds[0]);
         return {};
     }
-    std::lock_guard lock(g_childrenMutex);
-    g_children.push_back(pid);
     return {pid, pipeFds[0]};
 }
 
@@ -362,8 +329,6 @@ void Stop(Child& child) {
         std::this_thread::sleep_for(5ms);
     }
     close(child.out);
-    std::lock_guard lock(g_childrenMutex);
-    g_children.erase(std::remove(g_children.begin(), g_children.end(), child.pid), g_children.end());
     child = {};
 }
 
@@ -574,6 +539,7 @@ Child StartXvfb() {
     if (pipe(fds) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
+        kivrel::bench::BenchFolder::UnblockStopSignals();
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
@@ -581,10 +547,6 @@ Child StartXvfb() {
         _exit(127);
     }
     close(fds[1]);
-    {
-        std::lock_guard lock(g_childrenMutex);
-        g_children.push_back(pid);
-    }
     Child xvfb{pid, fds[0]};
     const std::optional<std::string> display = ReadLine(xvfb, 20s);
     if (!display) {
@@ -618,10 +580,9 @@ int Bench(int argc, char** argv) {
         std::fprintf(stderr, "cannot run on CPUs %s\n", options->cpus.c_str());
         return 2;
     }
-    WatchForStopSignals();
-    char folderTemplate[] = "/tmp/window_cost_bench.XXXXXX";
-    if (mkdtemp(folderTemplate) == nullptr) return 1;
-    g_folder = folderTemplate;
+    const kivrel::bench::BenchFolder folder("window_cost_bench");
+    if (folder.Path().empty()) return 1;
+    g_folder = folder.Path();
     fs::create_directories(g_folder / "work");
     fs::create_directories(g_folder / "runtime");
     fs::permissions(g_folder / "runtime", fs::perms::owner_all);
@@ -764,7 +725,6 @@ int Bench(int argc, char** argv) {
     }
     std::printf("load average at end: %s\n", LoadAverage().c_str());
     Stop(xvfb);
-    RemoveFolder();
     return result;
 }
 

@@ -53,6 +53,10 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::filesy
     envp.push_back(nullptr);
     m_pid = fork();
     if (m_pid == 0) {
+        // Signals the parent blocks stay blocked across exec: the child would not end at SIGTERM.
+        sigset_t none;
+        sigemptyset(&none);
+        pthread_sigmask(SIG_SETMASK, &none, nullptr);
         const int out = captureOut ? pipeFds[1] : logFd;
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
