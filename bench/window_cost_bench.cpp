@@ -46,6 +46,7 @@
 #include "base/gui/CKivrelBaseMainPCDlg.h"
 #include "configurator/gui/ConfiguratorWindow.h"
 #include "link/FrameCrc16.h"
+#include "platform/qt/WindowImageTransfer.h"
 #include "platform/usb/LibUsbBackend.h"
 #include "rover/core/RoverControlIds.h"
 #include "rover/core/RoverLinkEngine.h"
@@ -189,6 +190,7 @@ int RunPoller(const std::string& device, const std::string& kind) {
 // "ready" once the download has finished.
 template <typename Dialog, typename Engine, typename... EngineArgs>
 int RunOurWindow(int argc, char** argv, int connectId, int statusId, bool connect, EngineArgs&&... args) {
+    kivrel::platform::qt::SendWindowImagesOverTheConnection();
     QApplication app(argc, argv);
     kivrel::configurator::gui::ConfiguratorWindow<Dialog, Engine> program(fs::current_path() / "Setting.ini",
                                                                           std::forward<EngineArgs>(args)...);
@@ -240,6 +242,7 @@ int RunGamepadWindow(int argc, char** argv, int reportsPerSecond) {
             std::this_thread::sleep_until(next);
         }
     });
+    kivrel::platform::qt::SendWindowImagesOverTheConnection();
     QApplication app(argc, argv);
     const auto usb = kivrel::platform::usb::MakeLibUsbBackend();
     kivrel::configurator::gui::ConfiguratorWindow<kivrel::base::gui::CKivrelBaseMainPCDlg,

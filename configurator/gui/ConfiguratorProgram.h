@@ -17,6 +17,7 @@
 #include "platform/os/ThreadPriority.h"
 #include "platform/qt/FileNameDialog.h"
 #include "platform/qt/SingleInstance.h"
+#include "platform/qt/WindowImageTransfer.h"
 
 namespace kivrel::configurator::gui {
 
@@ -45,6 +46,7 @@ int RunConfiguratorProgram(int argc, char** argv, const QString& instanceName, A
     // after "--"; these programs take none, so it is given the program's name alone.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
+    platform::qt::SendWindowImagesOverTheConnection();
     QApplication app(qtArgc, qtArgv);
     platform::qt::SingleInstance instance(instanceName);
     if (const auto started = instance.AcquireOrHandOver(paramPath);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 
 namespace kivrel::platform::qt {
 
@@ -28,8 +29,29 @@ void ValueBox::SetText(const QString& text) {
     if (text == m_text) {
         return;
     }
+    const QRect changed = ChangedColumns(m_text, text);
     m_text = text;
-    update(contentsRect());
+    update(changed);
+}
+
+QRect ValueBox::ChangedColumns(const QString& before, const QString& after) {
+    // A new text repaints the inside only; the frame drawn before is still in place.
+    const QRect inside = contentsRect();
+    MeasureFont();
+    if (m_charAdvance <= 0 || !IsPrintableAscii(before) || !IsPrintableAscii(after)) {
+        return inside;
+    }
+    // Set in fixed pitch, the columns from the first character that differs to the end of the
+    // longer text are all that change. A glyph may reach a pixel past its cell.
+    qsizetype same = 0;
+    while (same < before.size() && same < after.size() && before[same] == after[same]) {
+        ++same;
+    }
+    const qsizetype cells = std::max(before.size(), after.size());
+    const qreal textLeft = inside.left() + m_indent;
+    const int left = static_cast<int>(std::floor(textLeft + same * m_charAdvance)) - 1;
+    const int right = static_cast<int>(std::ceil(textLeft + cells * m_charAdvance)) + 1;
+    return QRect(QPoint(left, inside.top()), QPoint(right, inside.bottom())) & inside;
 }
 
 void ValueBox::changeEvent(QEvent* event) {
@@ -44,7 +66,6 @@ void ValueBox::paintEvent(QPaintEvent* event) {
     // What a transparent label would have let through: the background of the widget behind.
     const QWidget* behind = parentWidget() != nullptr ? parentWidget() : this;
     painter.fillRect(event->rect(), behind->palette().brush(behind->backgroundRole()));
-    // A new text repaints the inside only; the frame drawn before is still in place.
     const QRect inside = contentsRect();
     if (!inside.contains(event->rect())) {
         drawFrame(&painter);
@@ -70,6 +91,21 @@ void ValueBox::MeasureFont() {
     // A framed label starts its text half an 'x' in from the frame.
     m_indent = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
     m_face = QFontInfo(font()).fixedPitch() ? QRawFont::fromFont(font()) : QRawFont();
+    // Whether the face keeps its promise: every printable ASCII character has a glyph, each as
+    // wide as the others.
+    m_charAdvance = 0;
+    if (m_face.isValid()) {
+        QString ascii;
+        for (char16_t c = 0x20; c < 0x7F; ++c) ascii += QChar(c);
+        const QList<quint32> glyphs = m_face.glyphIndexesForString(ascii);
+        if (glyphs.size() == ascii.size() && !glyphs.contains(0)) {
+            const QList<QPointF> advances = m_face.advancesForGlyphIndexes(glyphs);
+            if (std::all_of(advances.begin(), advances.end(),
+                            [&](const QPointF& advance) { return advance == advances.front(); })) {
+                m_charAdvance = advances.front().x();
+            }
+        }
+    }
 }
 
 bool ValueBox::DrawAsFixedPitchLine(QPainter& painter, const QRect& rect) {

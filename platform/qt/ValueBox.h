@@ -9,8 +9,8 @@ namespace kivrel::platform::qt {
 // panel, drawn as a framed label draws it. Live status values change dozens of times a second, so
 // it is cheap to repaint: it paints every pixel of its own, the dialog's background included, so a
 // new value repaints this box alone and not the dialog behind it; an unchanged text repaints
-// nothing; and a line of plain ASCII in a fixed-pitch face is set from the face's advances
-// instead of going through text shaping each time.
+// nothing; a line of plain ASCII in a fixed-pitch face is set from the face's advances instead
+// of going through text shaping each time, and a change repaints only the characters that changed.
 class ValueBox : public QFrame {
 public:
     explicit ValueBox(const QString& text = {}, QWidget* parent = nullptr);
@@ -30,11 +30,14 @@ private:
 
     /// Measures what depends on the font, once for each font.
     void MeasureFont();
+    /// What a change of the text from before to after repaints.
+    QRect ChangedColumns(const QString& before, const QString& after);
 
     QString m_text;
     bool m_fontMeasured = false;
     int m_indent = 0;  // from the frame to the text, as a framed label has it
     QRawFont m_face;   // the first face of the font when it has fixed pitch, else invalid
+    qreal m_charAdvance = 0;  // of every printable ASCII character in m_face; 0 when they differ
 };
 
 }  // namespace kivrel::platform::qt
