@@ -40,10 +40,10 @@
 #include <vector>
 
 #include "base/core/BaseControlIds.h"
-#include "bench/BenchFolder.h"
 #include "base/core/BaseLinkEngine.h"
 #include "base/core/BaseProtocol.h"
 #include "base/gui/CKivrelBaseMainPCDlg.h"
+#include "bench/BenchFolder.h"
 #include "configurator/gui/ConfiguratorWindow.h"
 #include "link/FrameCrc16.h"
 #include "platform/qt/WindowImageTransfer.h"

@@ -181,8 +181,8 @@ void CRvkSerialPort::ReaderThread() {
     // Both handles stay open until Close has joined this thread. The exit event comes first and
     // wins when both are ready; the port is reported when bytes arrive and then read empty.
     using platform::os::WaitSet;
-    WaitSet waits({{&m_hThreadExitEvent, WaitSet::Report::WhileSignalled},
-                   {&m_hComm, WaitSet::Report::OnNewInput}});
+    WaitSet waits(
+        {{&m_hThreadExitEvent, WaitSet::Report::WhileSignalled}, {&m_hComm, WaitSet::Report::OnNewInput}});
     while (waits.Wait(platform::os::kWaitForever) == 1 && ReadQueuedBytes()) {
     }
     m_bReaderAlive = false;

@@ -40,10 +40,9 @@ WaitSet::~WaitSet() {
 
 int WaitSet::Wait(std::chrono::milliseconds timeout) {
     if (m_epoll < 0) return WaitForAny(m_handles, timeout);
+    int limit = timeout < std::chrono::milliseconds::zero() ? -1 : static_cast<int>(timeout.count());
     // Input already reported and not yet given needs no sleep, only a look at the others.
-    const int limit = m_unreportedInput != 0                  ? 0
-                      : timeout < std::chrono::milliseconds::zero() ? -1
-                                                                 : static_cast<int>(timeout.count());
+    if (m_unreportedInput != 0) limit = 0;
     std::array<epoll_event, kMostHandles> events{};
     int count = 0;
     for (;;) {

@@ -35,8 +35,8 @@ private:
 
     QString m_text;
     bool m_fontMeasured = false;
-    int m_indent = 0;  // from the frame to the text, as a framed label has it
-    QRawFont m_face;   // the first face of the font when it has fixed pitch, else invalid
+    int m_indent = 0;         // from the frame to the text, as a framed label has it
+    QRawFont m_face;          // the first face of the font when it has fixed pitch, else invalid
     qreal m_charAdvance = 0;  // of every printable ASCII character in m_face; 0 when they differ
 };
 

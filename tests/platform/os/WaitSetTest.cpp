@@ -19,7 +19,7 @@ using kivrel::tests::support::PtyPair;
 
 namespace {
 
-constexpr auto kArrival = 5s;    // bytes written reach the device's reader well within this
+constexpr auto kArrival = 5s;     // bytes written reach the device's reader well within this
 constexpr auto kSilence = 100ms;  // long enough to see that nothing is reported
 
 class WaitSetTest : public ::testing::Test {

@@ -106,9 +106,21 @@ TEST_F(ValueBoxTest, ChangedTextIsPaintedOverTheOldOneOnScreen) {
     };
     // Longer, shorter, the same start, another start, text past the box's end, text in CJK; in
     // the dialog font, where a change repaints only the changed characters, and a proportional one.
-    const char* const texts[] = {"-1000", "998", "", "12.549", "12.5", "12.577", "2.577", "12.577 V",
-                                 "123456789012345678901234567890", "123456789012345678901234567899",
-                                 "电池12", "电池13", "12", "[0x00][0x00]", "[0x00][0x0F]"};
+    const char* const texts[] = {"-1000",
+                                 "998",
+                                 "",
+                                 "12.549",
+                                 "12.5",
+                                 "12.577",
+                                 "2.577",
+                                 "12.577 V",
+                                 "123456789012345678901234567890",
+                                 "123456789012345678901234567899",
+                                 "电池12",
+                                 "电池13",
+                                 "12",
+                                 "[0x00][0x00]",
+                                 "[0x00][0x0F]"};
     for (const QFont& font : {DialogFont("Consolas", 12), QFont("DejaVu Sans", 11)}) {
         UseFont(font);
         for (const char* text : texts) {
