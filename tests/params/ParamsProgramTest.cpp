@@ -44,9 +44,12 @@ protected:
         program.SetWorkingDirectory(m_folder.Path());
     }
 
-    Ended Params(const std::vector<std::string>& args) const {
+    /// The tool run to its end, on a desktop in locale (the C locale: the Chinese originals).
+    Ended Params(const std::vector<std::string>& args, const std::string& locale = "C") const {
         ChildProcess program;
         Prepare(program);
+        program.SetEnvironment("LANGUAGE", "");
+        program.SetEnvironment("LC_ALL", locale);
         std::vector<std::string> argv = {KIVREL_PARAMS_PROGRAM};
         argv.insert(argv.end(), args.begin(), args.end());
         if (!program.Start(argv)) return {};
@@ -95,7 +98,8 @@ TEST_F(ParamsProgramTest, PullEditDiffPushPullDiff) {
 }
 
 // The window keeps its port open exclusively while connected (this test process plays it): the
-// tool, root or not, gets 4 with the holder named, and the device gets nothing from it.
+// tool, root or not, gets 4 with the holder named, in the desktop's language, and the device gets
+// nothing from it.
 TEST_F(ParamsProgramTest, APortHeldByTheWindowGives4WithTheHolderNamed) {
     sim::serve::SimulatedDevice device(sim::devices::SimKind::Base);
     ASSERT_TRUE(device.Start());
@@ -106,12 +110,21 @@ TEST_F(ParamsProgramTest, APortHeldByTheWindowGives4WithTheHolderNamed) {
 
     WriteFileBytes(Path("change.kvlm"), "[Param]\nm_combo_joystick_mode=0\n");
     const std::string com = "--com=" + std::to_string(device.ComNumber());
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"push", "base", "change.kvlm"},
-                                                 std::vector<std::string>{"pull", "base", com}}) {
-        SCOPED_TRACE(args.front());
-        const Ended run = Params(args);
+    struct Case {
+        std::vector<std::string> args;
+        std::string locale;
+        std::string held;
+    };
+    const Case cases[] = {
+        {{"push", "base", "change.kvlm"}, "C", "已被另一个程序打开: "},
+        {{"pull", "base", com}, "zh_CN.UTF-8", "已被另一个程序打开: "},
+        {{"pull", "base", com}, "en_US.UTF-8", "already opened by another program: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " in " + c.locale);
+        const Ended run = Params(c.args, c.locale);
         EXPECT_EQ(run.status, 4);
-        EXPECT_NE(run.output.find("已被另一个程序打开: "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.held), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("(pid " + std::to_string(getpid()) + ")"), std::string::npos) << run.output;
     }
     EXPECT_EQ(device.Log().PageCount(0x01), 0u);
