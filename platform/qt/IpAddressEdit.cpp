@@ -6,14 +6,44 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <algorithm>
+#include <optional>
 
 namespace kivrel::platform::qt {
 
 namespace {
 constexpr int kOctetMax = 255;
+
+bool IsAsciiDigits(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
+
+// What a field takes: up to three ASCII digits (a check by hand: a regular expression would load
+// its library's pages for this alone).
+class OctetDigits : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return input.size() <= 3 && IsAsciiDigits(input) ? Acceptable : Invalid;
+    }
+};
+
+// "a.b", "a.b.c" or "a.b.c.d" of up to three digits each, blanks around allowed: its octets.
+std::optional<QStringList> DottedOctets(const QString& text) {
+    const QStringList octets = text.trimmed().split(QLatin1Char('.'));
+    if (octets.size() < 2 || octets.size() > 4) {
+        return std::nullopt;
+    }
+    for (const QString& octet : octets) {
+        if (octet.size() > 3 || !IsAsciiDigits(octet)) {
+            return std::nullopt;
+        }
+    }
+    return octets;
+}
+
+}  // namespace
 
 IpAddressEdit::IpAddressEdit(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -22,7 +52,7 @@ IpAddressEdit::IpAddressEdit(QWidget* parent) : QFrame(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(0);
-    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this);
+    auto* digits = new OctetDigits(this);
     for (size_t i = 0; i < m_fields.size(); ++i) {
         if (i > 0) {
             auto* dot = new QLabel(QStringLiteral("."), this);
@@ -93,12 +123,11 @@ void IpAddressEdit::PlaceCursor(int index, bool atEnd) {
 
 bool IpAddressEdit::PasteAddress(int index) {
     // Digits and dots only, with at least one dot: anything else is left to the field's own paste.
-    static const QRegularExpression dotted(QStringLiteral("^\\s*(\\d{0,3}(?:\\.\\d{0,3}){1,3})\\s*$"));
-    const QRegularExpressionMatch match = dotted.match(QApplication::clipboard()->text());
-    if (!match.hasMatch()) {
+    const std::optional<QStringList> pasted = DottedOctets(QApplication::clipboard()->text());
+    if (!pasted) {
         return false;
     }
-    const QStringList octets = match.captured(1).split(QLatin1Char('.'));
+    const QStringList& octets = *pasted;
     int last = index;
     for (int i = 0; i < octets.size() && index + i < 4; ++i) {
         last = index + i;

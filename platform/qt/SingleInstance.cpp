@@ -7,8 +7,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QWidget>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -49,9 +49,13 @@ QString DisplayKey() {
 
 // Safe in a file name and short enough for a socket path: a long or unusual key becomes a hash.
 QString FileNamePart(const QString& key) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9:._-]{1,32}$"));
     if (key.isEmpty()) return QStringLiteral("nodisplay");
-    if (plain.match(key).hasMatch()) return QString(key).replace(':', '_');
+    const bool plain = key.size() <= 32 && std::all_of(key.begin(), key.end(), [](QChar c) {
+                           return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                                  (c >= u'0' && c <= u'9') || c == u':' || c == u'.' || c == u'_' ||
+                                  c == u'-';
+                       });
+    if (plain) return QString(key).replace(':', '_');
     return QString::fromLatin1(
         QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }

@@ -118,6 +118,8 @@ TEST(IpAddressEditTest, TypedAddressLandsInItsOwnFields) {
         {"paste from the second field", "", 1, "#", "7.8", ".7.8."},
         {"paste of an octet above 255", "", 0, "#", "300.1.1.1", "255.1.1.1"},
         {"paste of a non-address is refused", "1.2.3.4", 0, "#", "a.b", "1.2.3.4"},
+        {"paste of five octets is refused", "1.2.3.4", 0, "#", "5.6.7.8.9", "1.2.3.4"},
+        {"paste of other digits is refused", "1.2.3.4", 0, "#", "١٩٢.١٦٨", "1.2.3.4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
