@@ -10,9 +10,10 @@
 set -euo pipefail
 
 fail() { echo "package-check: $*" >&2; exit 1; }
-# Runs a command until it succeeds, for at most about 20 s.
+# Runs a command until it succeeds, for at most about 60 s: with every core of the machine busy, a
+# program started from its entry once showed no window within 20 s (and did on the next run).
 wait_for() {
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     "$@" && return 0
     sleep 0.1
   done
@@ -42,7 +43,8 @@ trap 'rm -rf "$XDG_RUNTIME_DIR" "$logs"' EXIT
 check_x11() {
   for app in "${programs[@]}"; do
     gio launch "$(entry "$app")" 2>>"$logs/$app.log" || fail "gio launch $(entry "$app") failed: $(cat "$logs/$app.log")"
-    wait_for xdotool search --name "^$app\$" >/dev/null || fail "$app started from its entry showed no window"
+    wait_for xdotool search --name "^$app\$" >/dev/null ||
+      fail "$app started from its entry showed no window; it said: $(tail -n 5 "$logs/$app.log")"
     # The entry's StartupWMClass ties the window to its launcher.
     window=$(xdotool search --name "^$app\$" | head -n 1)
     xdotool search --class "^$app\$" | grep -qx "$window" || fail "$app's window class is not $app"
